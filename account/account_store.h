@@ -1,0 +1,41 @@
+// The account file store: reads back, writes and deletes account sections of
+// the INI account file, with the results of the Windows profile functions.
+//
+// Calling sequence: OpenAccountFile takes the file's lock (waiting up to 15
+// seconds for another run to let go); ReadSectionLines, WriteKey and
+// DeleteSection work on the file as it is plus the run's earlier writes;
+// CloseAccountFile commits every change at once, atomically, and releases
+// the lock. Until then the file on disk is untouched. Every failure of the
+// system ends the process through the run-time error path (status 217) and
+// leaves the file exactly as it was.
+#pragma once
+
+#include <string>
+
+#include "run/string_list.h"
+
+struct AccountStore;
+
+// Opens the store on the file name as given and takes its lock.
+AccountStore* OpenAccountFile(const std::string& file_name);
+
+// Sets, in list, one line key=value per distinct key name of the section
+// whose value is non-empty, in file order. A missing file or section reads
+// as nothing. Never fails for what the file holds.
+void ReadSectionLines(AccountStore& store, const std::string& section,
+                      StringList& list);
+
+// The key holds the value afterwards: an existing key is replaced in place,
+// a new key goes after the section's last key line, a missing section is
+// created at the end of the file.
+void WriteKey(AccountStore& store, const std::string& section,
+              const std::string& key, const std::string& value);
+
+// Removes the section's header and all its lines, every copy of it. A
+// section that does not exist is no failure.
+void DeleteSection(AccountStore& store, const std::string& section);
+
+// Commits the changes made through the store, if any, as one atomic
+// replacement of the file, then releases the lock and frees the store.
+// When nothing changed, the file is not rewritten.
+void CloseAccountFile(AccountStore* store);

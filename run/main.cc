@@ -1,0 +1,12 @@
+// tarvex: maintains the user accounts of the file server, one account per run.
+#include "platform/console.h"
+#include "platform/startup.h"
+#include "run/run_state.h"
+#include "run/run_tool.h"
+
+int main(int argc, char** argv) {
+  StartPlatform(argc, argv);
+  RunTool();
+  Run.OptionList.Clear();
+  EndProcess(0);
+}

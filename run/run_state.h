@@ -1,0 +1,30 @@
+// The state of the one run this process performs, shared by every part of
+// the tool. One instance, living from start-up to exit.
+#pragma once
+
+#include <string>
+
+#include "run/string_list.h"
+
+struct AccountStore;
+struct LogFileHandle;
+
+struct RunState {
+  // The parsed command line (see parameters.h).
+  StringList OptionList;
+  // The resolved path of the account file.
+  std::string AccountFileName;
+  // The success message left by the account update; empty until then.
+  std::string ResultMessage;
+  // A log was asked for; between OpenRunLog and CloseRunLog it also means
+  // that the log is open.
+  bool LogSwitch = false;
+  // Quiet mode: nothing of the tool's own goes to standard output.
+  bool QuietSwitch = false;
+  // The run log, open between OpenRunLog and CloseRunLog.
+  LogFileHandle* LogFile = nullptr;
+  // The account file store, open only while the account update runs.
+  AccountStore* AccountFile = nullptr;
+};
+
+extern RunState Run;

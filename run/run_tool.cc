@@ -1,0 +1,55 @@
+// The run sequence.
+#include "run/run_tool.h"
+
+#include "account/account_update.h"
+#include "log/run_log.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/parameters.h"
+#include "platform/paths.h"
+#include "platform/runtime_error.h"
+#include "run/parameters.h"
+#include "run/run_state.h"
+#include "run/usage.h"
+
+namespace {
+
+constexpr const char kDefaultAccountFile[] = "vellum.ini";
+
+// The account file named by "-i" (or the default), beside the executable
+// when the name has no directory part of its own.
+std::string ResolveAccountFileName() {
+  std::string name = Run.OptionList.ValueOf("-i");
+  if (name.empty()) name = kDefaultAccountFile;
+  if (DirectoryPart(name).empty()) name = DirectoryPart(ExecutablePath()) + name;
+  return name;
+}
+
+}  // namespace
+
+void RunTool() {
+  Run.LogSwitch = false;
+  Run.QuietSwitch = false;
+  Run.OptionList.Clear();
+
+  ParseParameters(CommandParameters());
+  SetRuntimeErrorQuiet(Run.QuietSwitch);
+  if (Run.OptionList.EntryCount() == 0) UsageAndHalt(kExitUsage, "");
+
+  if (Run.LogSwitch) OpenRunLog();
+
+  Run.AccountFileName = ResolveAccountFileName();
+  Run.OptionList.SetValueOf("-i", Run.AccountFileName);
+  if (!FileExists(Run.AccountFileName)) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
+  LogLine("INI File Found :" + Run.AccountFileName);
+
+  const std::string mode = Run.OptionList.ValueOf("-m");
+  if (mode == "a" || mode == "c" || mode == "d")
+    UpdateAccount(mode);
+  else
+    UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+
+  if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
+  LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
+  if (Run.LogFile != nullptr) CloseRunLog();
+}

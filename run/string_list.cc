@@ -1,0 +1,77 @@
+// The list of "name=value" entries.
+#include "run/string_list.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string_view NameOf(std::string_view entry) {
+  return entry.substr(0, std::min(entry.find('='), entry.size()));
+}
+
+}  // namespace
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  return lower;
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+  return upper;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+void StringList::AppendEntry(std::string entry) { entries_.push_back(std::move(entry)); }
+
+void StringList::ReplaceEntry(std::size_t index, std::string entry) {
+  entries_[index] = std::move(entry);
+}
+
+std::string StringList::NameAt(std::size_t index) const {
+  const std::string& entry = entries_[index];
+  // An entry without "=" has no name.
+  const std::size_t equals = entry.find('=');
+  return equals == std::string::npos ? std::string() : entry.substr(0, equals);
+}
+
+std::size_t StringList::IndexOfName(std::string_view name) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string_view entry = entries_[i];
+    if (entry.find('=') != std::string_view::npos &&
+        EqualsIgnoringAsciiCase(NameOf(entry), name))
+      return i;
+  }
+  return entries_.size();
+}
+
+std::string StringList::ValueOf(std::string_view name) const {
+  const std::size_t index = IndexOfName(name);
+  if (index == entries_.size()) return std::string();
+  const std::string& entry = entries_[index];
+  return entry.substr(entry.find('=') + 1);
+}
+
+void StringList::SetValueOf(std::string_view name, std::string_view value) {
+  const std::size_t index = IndexOfName(name);
+  if (value.empty()) {
+    if (index < entries_.size())
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    return;
+  }
+  std::string entry(name);
+  entry.append("=").append(value);
+  if (index < entries_.size())
+    entries_[index] = std::move(entry);
+  else
+    entries_.push_back(std::move(entry));
+}

@@ -1,0 +1,50 @@
+// An ordered list of "name=value" entries: the option list of the run, and
+// the lines read back from an account section.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Entries keep their order; duplicates are allowed and nothing is sorted.
+// The name of an entry is its text before the first "=" (empty when it has
+// none), its value the text after it. Names match without regard to ASCII
+// letter case.
+class StringList {
+ public:
+  std::size_t EntryCount() const { return entries_.size(); }
+
+  // Appends the entry at the end, duplicates included.
+  void AppendEntry(std::string entry);
+
+  // The whole entry at index (0-based, below EntryCount()).
+  const std::string& EntryAt(std::size_t index) const { return entries_[index]; }
+
+  // Replaces the whole entry at index; its position does not change.
+  void ReplaceEntry(std::size_t index, std::string entry);
+
+  // The entry's text before its first "="; empty when it has none.
+  std::string NameAt(std::size_t index) const;
+
+  // The value of the first entry of that name; empty when there is none.
+  std::string ValueOf(std::string_view name) const;
+
+  // A non-empty value replaces the first entry of that name in place (as
+  // name + "=" + value) or is appended when there is none; an empty value
+  // removes the first entry of that name, if any.
+  void SetValueOf(std::string_view name, std::string_view value);
+
+  void Clear() { entries_.clear(); }
+
+ private:
+  // Index of the first entry of that name, or EntryCount() when none.
+  std::size_t IndexOfName(std::string_view name) const;
+
+  std::vector<std::string> entries_;
+};
+
+// ASCII-only case mapping: every byte but A-Z / a-z passes unchanged.
+std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

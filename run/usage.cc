@@ -1,0 +1,69 @@
+// The usage text and the numbered error report.
+#include "run/usage.h"
+
+#include <string>
+
+#include "log/run_log.h"
+#include "platform/console.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr const char* kUsageLines[] = {
+    "tarvex  Copyright (c) 2026 the tarvex developers",
+    "Usage: tarvex -mx -uxxx [...]",
+    "Where  -m mode (a/c/d = add/change/delete)",
+    "       -u<username>         -e<yes/no> acct enabled",
+    "       -p<password>         -r<yes/no> relative paths",
+    "       -g<group>            -x<yes/no> hide hidden",
+    "       -h<homedir>          -o<yes/no> one login per IP",
+    "       -i<ini file>         -f<message file>",
+    "TO DO! -a<path,permissions> Files: r=read w=write m=delete e=execute",
+    "               (RWMELCDP)   Dirs:  l=list c=make  d=remove p=inherit",
+    "       -q quiet mode",
+    "       -l log to file   : (tarvex.log)",
+    "",
+    "Parameter order doesnt matter. Case does NOT matter for param letters",
+    "Items with spaces, enclose in \" \".  Extra parameters are ignored",
+    "",
+};
+
+// What the log shows of a password: never the password itself.
+constexpr const char kMaskedPassword[] = "********";
+
+}  // namespace
+
+void UsageAndHalt(int code, std::string_view message) {
+  if (!Run.QuietSwitch) {
+    for (const char* line : kUsageLines) WriteConsoleLine(line);
+    if (code != 0) ReportError(code, message);
+  }
+  // A log that was asked for but never opened is left alone.
+  if (Run.LogFile != nullptr) CloseRunLog();
+  EndProcess(code);
+}
+
+void ReportError(int code, std::string_view message) {
+  const StringList& options = Run.OptionList;
+  const std::string number = std::to_string(code);
+  const std::string user = options.ValueOf("-u");
+  const std::string password = options.ValueOf("-p");
+  const std::string group = options.ValueOf("-g");
+  const std::string mode = options.ValueOf("-m");
+  const std::string account_file = options.ValueOf("-i");
+
+  WriteConsoleLine("ERROR " + number + ": " + std::string(message));
+  WriteConsoleLine("User  :" + user);
+  // The console shows the password as typed: only its typist sees it.
+  WriteConsoleLine("Pass  :" + password);
+  WriteConsoleLine("Group :" + group);
+  WriteConsoleLine("Mode  :" + mode);
+  WriteConsoleLine("INI   :" + account_file);
+
+  LogLine("ERROR :" + number + ":" + std::string(message));
+  LogLine("  USER  :" + user);
+  LogLine(std::string("  PASS  :") + (password.empty() ? "" : kMaskedPassword));
+  LogLine("  GROUP :" + group);
+  LogLine("  MODE  :" + mode);
+  LogLine("  INI   :" + account_file);
+}

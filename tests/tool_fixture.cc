@@ -1,0 +1,153 @@
+// Whole-program test fixture.
+#include "tests/tool_fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+const char kUsageText[] =
+    "tarvex  Copyright (c) 2026 the tarvex developers\r\n"
+    "Usage: tarvex -mx -uxxx [...]\r\n"
+    "Where  -m mode (a/c/d = add/change/delete)\r\n"
+    "       -u<username>         -e<yes/no> acct enabled\r\n"
+    "       -p<password>         -r<yes/no> relative paths\r\n"
+    "       -g<group>            -x<yes/no> hide hidden\r\n"
+    "       -h<homedir>          -o<yes/no> one login per IP\r\n"
+    "       -i<ini file>         -f<message file>\r\n"
+    "TO DO! -a<path,permissions> Files: r=read w=write m=delete e=execute\r\n"
+    "               (RWMELCDP)   Dirs:  l=list c=make  d=remove p=inherit\r\n"
+    "       -q quiet mode\r\n"
+    "       -l log to file   : (tarvex.log)\r\n"
+    "\r\n"
+    "Parameter order doesnt matter. Case does NOT matter for param letters\r\n"
+    "Items with spaces, enclose in \" \".  Extra parameters are ignored\r\n"
+    "\r\n";
+
+namespace {
+
+std::string MakeTempDir(const char* prefix) {
+  std::string pattern = (fs::temp_directory_path() / prefix).string() + "XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  return pattern;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace
+
+void ToolTest::SetUp() {
+  dir_ = MakeTempDir("tarvex-case-");
+  scratch_ = MakeTempDir("tarvex-out-");
+  // The tool and every shared library beside it (the password library).
+  const fs::path built(TARVEX_EXECUTABLE);
+  fs::copy_file(built, Path("tarvex"));
+  for (const auto& entry : fs::directory_iterator(built.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.find(".so") != std::string::npos)
+      fs::copy_file(entry.path(), Path(name));
+  }
+}
+
+void ToolTest::TearDown() {
+  std::error_code ignored;
+  // Undo any permission games a case played before removing its folder.
+  for (const auto& entry : fs::recursive_directory_iterator(
+           dir_, fs::directory_options::skip_permission_denied, ignored))
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(dir_, ignored);
+  fs::remove_all(scratch_, ignored);
+}
+
+std::string ToolTest::Path(std::string_view name) const {
+  return dir_ + "/" + std::string(name);
+}
+
+void ToolTest::WriteFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << Path(name);
+}
+
+std::string ToolTest::ReadFile(std::string_view name) const {
+  return Slurp(Path(name));
+}
+
+bool ToolTest::Exists(std::string_view name) const {
+  struct stat st;
+  return lstat(Path(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> ToolTest::ListDir() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+StartedTool ToolTest::Start(const std::vector<std::string>& args,
+                            const std::string& cwd) const {
+  StartedTool started;
+  const int n = ++runs_;
+  started.out_file = scratch_ + "/out" + std::to_string(n);
+  started.err_file = scratch_ + "/err" + std::to_string(n);
+
+  const std::string tool = Tool();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(tool.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, started.out_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, started.err_file.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? dir_.c_str() : cwd.c_str());
+  const int rc = posix_spawn(&started.pid, tool.c_str(), &actions, nullptr,
+                             argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << tool << ": " << rc;
+    started.pid = -1;
+  }
+  return started;
+}
+
+ToolResult ToolTest::Wait(const StartedTool& started) const {
+  ToolResult result;
+  if (started.pid < 0) return result;
+  int wstatus = 0;
+  while (waitpid(started.pid, &wstatus, 0) < 0) {
+  }
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = Slurp(started.out_file);
+  result.err = Slurp(started.err_file);
+  return result;
+}
+
+ToolResult ToolTest::Run(const std::vector<std::string>& args,
+                         const std::string& cwd) const {
+  return Wait(Start(args, cwd));
+}

@@ -1,0 +1,60 @@
+// Whole-program test fixture: a fresh temporary folder per case holding a
+// copy of the built tool and what it needs beside it; cases run the copy as a
+// user would and look at its exit status, its output and the files it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ToolResult {
+  int status = -1;      // exit status, or 128 + signal number
+  std::string out;      // standard output, byte for byte
+  std::string err;      // standard error
+};
+
+// A run started in the background (see ToolTest::Start).
+struct StartedTool {
+  pid_t pid = -1;
+  std::string out_file;
+  std::string err_file;
+};
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The folder that holds the tool's copy.
+  const std::string& Dir() const { return dir_; }
+  // Dir() + "/" + name.
+  std::string Path(std::string_view name) const;
+  // The tool's full path.
+  std::string Tool() const { return Path("tarvex"); }
+
+  void WriteFile(std::string_view name, std::string_view bytes) const;
+  std::string ReadFile(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  // Names in Dir(), sorted, without "." and "..".
+  std::vector<std::string> ListDir() const;
+
+  // Runs the tool with these parameters (after parameter 0) from the given
+  // working directory (Dir() when empty) and waits for it.
+  ToolResult Run(const std::vector<std::string>& args,
+                 const std::string& cwd = "") const;
+  // Starts the tool without waiting; Wait collects it.
+  StartedTool Start(const std::vector<std::string>& args,
+                    const std::string& cwd = "") const;
+  ToolResult Wait(const StartedTool& started) const;
+
+ private:
+  std::string dir_;
+  std::string scratch_;  // outputs of runs, kept out of Dir()
+  mutable int runs_ = 0;
+};
+
+// The usage text the tool prints, CR LF line ends included.
+extern const char kUsageText[];
