@@ -3,7 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -106,33 +104,61 @@ std::vector<std::string> ToolTest::ListDir() const {
 
 StartedTool ToolTest::Start(const std::vector<std::string>& args,
                             const std::string& cwd) const {
+  StartOptions options;
+  options.cwd = cwd;
+  return Start(args, options);
+}
+
+StartedTool ToolTest::Start(const std::vector<std::string>& args,
+                            const StartOptions& options) const {
   StartedTool started;
   const int n = ++runs_;
   started.out_file = scratch_ + "/out" + std::to_string(n);
   started.err_file = scratch_ + "/err" + std::to_string(n);
 
   const std::string tool = Tool();
+  const std::string cwd = options.cwd.empty() ? dir_ : options.cwd;
+  const std::string out = options.stdout_path.empty() ? started.out_file : options.stdout_path;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(tool.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, started.out_file.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, started.err_file.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.empty() ? dir_.c_str() : cwd.c_str());
-  const int rc = posix_spawn(&started.pid, tool.c_str(), &actions, nullptr,
-                             argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << tool << ": " << rc;
-    started.pid = -1;
+  started.pid = fork();
+  if (started.pid < 0) {
+    ADD_FAILURE() << "cannot fork";
+    return started;
+  }
+  if (started.pid == 0) {
+    // In the child: only async-signal-safe calls until exec.
+    const int in = open("/dev/null", O_RDONLY);
+    const int err = open(started.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(err, 2);
+    if (options.close_stdout) {
+      close(1);
+    } else {
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(o, 1);
+      if (o > 2) close(o);
+    }
+    if (in > 2) close(in);
+    if (err > 2) close(err);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
   }
   return started;
+}
+
+ToolResult ToolTest::Run(const std::vector<std::string>& args,
+                         const StartOptions& options) const {
+  return Wait(Start(args, options));
 }
 
 ToolResult ToolTest::Wait(const StartedTool& started) const {

@@ -16,6 +16,14 @@ struct ToolResult {
   std::string err;      // standard error
 };
 
+// How a run is started, beyond its parameters.
+struct StartOptions {
+  std::string cwd;                 // working directory; Dir() when empty
+  bool close_stdout = false;       // start with standard output closed
+  std::string stdout_path;         // send standard output there instead of capturing it
+  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; none when negative
+};
+
 // A run started in the background (see ToolTest::Start).
 struct StartedTool {
   pid_t pid = -1;
@@ -48,6 +56,8 @@ class ToolTest : public ::testing::Test {
   // Starts the tool without waiting; Wait collects it.
   StartedTool Start(const std::vector<std::string>& args,
                     const std::string& cwd = "") const;
+  StartedTool Start(const std::vector<std::string>& args, const StartOptions& options) const;
+  ToolResult Run(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Wait(const StartedTool& started) const;
 
  private:

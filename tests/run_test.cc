@@ -1,0 +1,150 @@
+// The run sequence as a user sees it: usage text, refusals, exit statuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/tool_fixture.h"
+
+namespace {
+
+class RunTest : public ToolTest {
+ protected:
+  // The console block of a refusal, after the usage text.
+  static std::string ErrorBlock(int code, const std::string& message, const std::string& user,
+                                const std::string& password, const std::string& group,
+                                const std::string& mode, const std::string& ini) {
+    return std::string(kUsageText) + "ERROR " + std::to_string(code) + ": " + message +
+           "\r\nUser  :" + user + "\r\nPass  :" + password + "\r\nGroup :" + group +
+           "\r\nMode  :" + mode + "\r\nINI   :" + ini + "\r\n";
+  }
+};
+
+TEST_F(RunTest, AnEmptyCommandLineShowsTheUsageText) {
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string out;
+  } const cases[] = {
+      {"no parameters", {}, kUsageText},
+      {"quiet alone prints nothing", {"-q"}, ""},
+      {"a switch without a value", {"-e"}, kUsageText},
+      {"log alone", {"-l"}, kUsageText},
+      {"options that normalising removes", {"-m", "-l", "-x"}, kUsageText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+  }
+  // A log asked for on an empty command line is never created.
+  EXPECT_FALSE(Exists("tarvex.log"));
+}
+
+TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
+  const std::string ini = Path("vellum.ini");
+  struct {
+    const char* label;
+    bool file_exists;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {"missing account file", false, {"-mx"}, 101,
+       ErrorBlock(101, "INI File Not Found", "", "", "", "x", ini)},
+      {"the file is tested before the mode", false, {"-ujdoe", "-mz"}, 101,
+       ErrorBlock(101, "INI File Not Found", "jdoe", "", "", "z", ini)},
+      {"bad mode", true, {"-mX", "-uJDoe", "-pS3cret", "-gStaff"}, 104,
+       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "JDoe", "S3cret", "Staff", "x", ini)},
+      {"no mode at all", true, {"-ujdoe"}, 104,
+       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
+      {"an empty mode leaves the typed one", true, {"-m", "-madd"}, 104,
+       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
+      {"a mode word that does not start with a/c/d", true, {"-mx", "-ma"}, 104,
+       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
+      {"quiet refusal prints nothing", false, {"-q", "-ma", "-ujdoe"}, 101, ""},
+      {"quiet bad mode prints nothing", true, {"-mq", "-q"}, 104, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.file_exists)
+      WriteFile("vellum.ini", "");
+    else
+      std::remove(ini.c_str());
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(RunTest, TheAccountFileIsResolvedBesideTheExecutable) {
+  const std::string elsewhere = Path("elsewhere");
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("folder.ini").c_str(), 0755), 0);
+  WriteFile("users.ini", "");
+  WriteFile("elsewhere/local.ini", "");
+  WriteFile("data/users.ini", "");
+  WriteFile("c:\\srv\\users.ini", "");  // on POSIX "\" and ":" are ordinary characters
+  struct {
+    const char* label;
+    std::string name;     // the -i value
+    std::string cwd;
+    int status;           // 104: found (bad mode); 101: not found
+    std::string shown;    // the resolved path in the error block
+  } const cases[] = {
+      {"bare name beside the executable", "users.ini", elsewhere, 104, Path("users.ini")},
+      {"bare name is not looked for in the current directory", "local.ini", elsewhere, 101,
+       Path("local.ini")},
+      {"relative name with a directory uses the current directory", "data/users.ini", Dir(), 104,
+       "data/users.ini"},
+      {"relative name from elsewhere", "data/users.ini", elsewhere, 101, "data/users.ini"},
+      {"absolute name", Path("data/users.ini"), elsewhere, 104, Path("data/users.ini")},
+      {"backslashes make no directory part", "c:\\srv\\users.ini", elsewhere, 104,
+       Path("c:\\srv\\users.ini")},
+      {"a directory is no account file", "folder.ini", Dir(), 101, Path("folder.ini")},
+      {"the default name", "", elsewhere, 101, Path("vellum.ini")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"-mz"};
+    if (!c.name.empty()) args.push_back("-i" + c.name);
+    const ToolResult result = Run(args, c.cwd);
+    EXPECT_EQ(result.status, c.status);
+    const std::string message = c.status == 101 ? "INI File Not Found"
+                                                : "Bad Mode Parameter - Mode not supported.";
+    EXPECT_EQ(result.out, ErrorBlock(c.status, message, "", "", "", "z", c.shown));
+  }
+}
+
+TEST_F(RunTest, LongParametersAreKeptWhole) {
+  WriteFile("vellum.ini", "");
+  const std::string user(300, 'u');
+  const ToolResult result = Run({"-mz", "-u" + user});
+  EXPECT_EQ(result.status, 104);
+  EXPECT_EQ(result.out, ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
+                                   "z", Path("vellum.ini")));
+}
+
+TEST_F(RunTest, AConsoleThatCannotBeWrittenEndsWith217) {
+  StartOptions full;
+  full.stdout_path = "/dev/full";
+  ToolResult result = Run({}, full);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: cannot write to standard output: No space left on device\n");
+
+  StartOptions closed;
+  closed.close_stdout = true;
+  result = Run({"-mz"}, closed);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: cannot write to standard output: Bad file descriptor\n");
+
+  // Quiet runs write nothing to the console, so a closed one does not matter.
+  WriteFile("vellum.ini", "");
+  result = Run({"-mz", "-q"}, closed);
+  EXPECT_EQ(result.status, 104);
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
