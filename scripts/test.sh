@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (only what is missing), then
 # builds the tool twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds, then runs
+# each fuzz target for a short, bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ libgtest-dev libcrypt-dev)
+packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -27,3 +28,6 @@ for variant in plain sanitize; do
   cmake --build "build-$variant" -j "$jobs"
   (cd "build-$variant" && ctest --output-on-failure -j "$jobs")
 done
+
+echo "== fuzz"
+bash scripts/fuzz.sh 10

@@ -1,0 +1,47 @@
+// Fuzzes parsing and normalising the option list: parameters are the input
+// split at NUL bytes. Every entry has a name and "=", the switches follow
+// the parameters, and every access entry ends upper-cased.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run/parameters.h"
+#include "run/run_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parameters;
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      if (!current.empty()) parameters.push_back(current);
+      current.clear();
+    } else {
+      current += static_cast<char>(data[i]);
+    }
+  }
+  if (!current.empty()) parameters.push_back(current);
+
+  Run = RunState{};
+  ParseParameters(parameters);
+
+  bool log = false;
+  bool quiet = false;
+  for (const std::string& parameter : parameters) {
+    const std::string name = AsciiLower(parameter.substr(0, 2));
+    log = log || name == "-l";
+    quiet = quiet || name == "-q";
+  }
+  if (Run.LogSwitch != log || Run.QuietSwitch != quiet) std::abort();
+  if (Run.OptionList.EntryCount() > parameters.size()) std::abort();
+  for (std::size_t i = 0; i < Run.OptionList.EntryCount(); ++i) {
+    if (Run.OptionList.EntryAt(i).find('=') == std::string::npos) std::abort();
+  }
+  // "-a" entries are upper-cased whole, every one of them.
+  for (std::size_t i = 0; i < Run.OptionList.EntryCount(); ++i) {
+    const std::string& entry = Run.OptionList.EntryAt(i);
+    if (AsciiLower(entry.substr(0, 2)) == "-a" && entry != AsciiUpper(entry)) std::abort();
+  }
+  return 0;
+}

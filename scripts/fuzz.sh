@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each one for a bounded time
+# over its seed corpus in fuzz/corpus/<target>/.
+#   bash scripts/fuzz.sh            # each target for 15 seconds
+#   bash scripts/fuzz.sh 3600       # each target for an hour
+# New inputs go to a scratch folder, not into the repository; a crash leaves
+# its input in the scratch folder, named in the output, and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-15}
+build=build-fuzz
+CXX=clang++ cmake -S . -B "$build" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target $(cd fuzz && ls *_fuzz.cc | sed 's/\.cc$//')
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for source in fuzz/*_fuzz.cc; do
+  target=$(basename "$source" .cc)
+  corpus=fuzz/corpus/${target%_fuzz}
+  mkdir -p "$scratch/$target"
+  echo "== $target for ${seconds}s"
+  if ! (cd "$scratch" && "$OLDPWD/$build/fuzz/$target" -max_total_time="$seconds" \
+          -print_final_stats=0 "$scratch/$target" "$OLDPWD/$corpus" 2>"$scratch/$target.log"); then
+    tail -n 40 "$scratch/$target.log"
+    ls "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* 2>/dev/null | while read -r f; do
+      cp "$f" "fuzz/" && echo "crash input kept as fuzz/$(basename "$f")"
+    done
+    exit 1
+  fi
+  tail -n 1 "$scratch/$target.log"
+done
+echo "fuzzing: no crash"
