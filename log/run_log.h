@@ -1,16 +1,19 @@
 // The run log: an append-only record of the runs that ask for it, in a file
-// beside the executable.
+// beside the executable named after it with the extension ".log".
 #pragma once
 
 #include <string_view>
 
-// Opens the log (creating it when missing) and writes the separator and the
-// two header lines; marks the log open. A log that cannot be opened or
+// Opens the log (creating it when missing, waiting while another run holds
+// it) and writes the separator and the two header lines; marks the log open
+// (Run.LogFile set, Run.LogSwitch set). A log that cannot be opened or
 // written ends the process through the run-time error path.
 void OpenRunLog();
 
-// When the log is open, writes timestamp + ": " + text as one line.
+// When the log is open (Run.LogFile set), writes timestamp + ": " + text as
+// one line, control characters shown as "?". Otherwise does nothing.
 void LogLine(std::string_view text);
 
-// Writes out what is pending, closes the log and clears Run.LogSwitch.
+// Closes the log, letting other runs at it; clears Run.LogFile and
+// Run.LogSwitch. Every line is already in the file.
 void CloseRunLog();

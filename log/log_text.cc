@@ -1,0 +1,35 @@
+// What the run log writes of the texts it is given.
+#include "log/log_text.h"
+
+namespace {
+
+constexpr std::string_view kMaskedPassword = "********";
+
+bool IsPasswordOption(std::string_view parameter) {
+  return parameter.size() >= 2 && parameter[0] == '-' && (parameter[1] == 'p' || parameter[1] == 'P');
+}
+
+}  // namespace
+
+std::string WithoutControlCharacters(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  return shown;
+}
+
+std::string LoggedCommandLine(std::string_view executable,
+                              const std::vector<std::string>& parameters) {
+  std::string line(executable);
+  line += ' ';
+  for (const std::string& parameter : parameters) {
+    if (IsPasswordOption(parameter)) {
+      line.append(parameter, 0, 2);
+      if (parameter.size() > 2) line.append(kMaskedPassword);
+    } else {
+      line.append(parameter);
+    }
+    line += ' ';
+  }
+  return line;
+}

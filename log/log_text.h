@@ -1,0 +1,17 @@
+// What the run log writes of the texts it is given.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text with every control character (bytes 0 to 31) written as "?", so
+// that nothing logged can end a line or the file early.
+std::string WithoutControlCharacters(std::string_view text);
+
+// The command line as the log's header shows it: the executable and every
+// parameter, each followed by one blank. A parameter whose first two
+// characters are "-p" in either case shows those two characters, then
+// "********" in place of the password when one follows.
+std::string LoggedCommandLine(std::string_view executable,
+                              const std::vector<std::string>& parameters);

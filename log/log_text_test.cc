@@ -1,0 +1,34 @@
+#include "log/log_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LoggedCommandLine, FollowsEveryParameterWithABlankAndMasksPasswords) {
+  const struct {
+    const char* label;
+    std::vector<std::string> parameters;
+    const char* expected;
+  } cases[] = {
+      {"no parameters", {}, "/bin/tarvex "},
+      {"plain", {"-mc", "-ujdoe", "-l"}, "/bin/tarvex -mc -ujdoe -l "},
+      {"password", {"-psecret", "-l"}, "/bin/tarvex -p******** -l "},
+      {"password typed upper-case", {"-PSecret"}, "/bin/tarvex -P******** "},
+      {"password option without a value", {"-p", "-l"}, "/bin/tarvex -p -l "},
+      {"every password option", {"-pa", "-pb"}, "/bin/tarvex -p******** -p******** "},
+      {"only the first two characters count", {"x-psecret", "-"}, "/bin/tarvex x-psecret - "},
+      {"blanks kept", {"-hc:\\my files"}, "/bin/tarvex -hc:\\my files "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(LoggedCommandLine("/bin/tarvex", c.parameters), c.expected);
+  }
+}
+
+TEST(WithoutControlCharacters, ShowsBytesBelow32AsQuestionMarks) {
+  EXPECT_EQ(WithoutControlCharacters(std::string("a\rb\nc\x1a" "d\te\x1f" "f\0g", 13)),
+            "a?b?c?d?e?f?g");
+  EXPECT_EQ(WithoutControlCharacters(" ~\x7f\x80\xff"), " ~\x7f\x80\xff");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "platform/log_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarvex-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path() const { return dir_ + "/tarvex.log"; }
+
+  void Write(const std::string& bytes) const {
+    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string Read() const {
+    std::ostringstream bytes;
+    bytes << std::ifstream(Path(), std::ios::binary).rdbuf();
+    return bytes.str();
+  }
+
+ private:
+  std::string dir_;
+};
+
+TEST_F(LogFileTest, AppendsAfterCuttingAtAnEndOfFileMarkNearTheEnd) {
+  const std::string block(200, 'x');
+  const std::string mark(1, '\x1a');
+  const struct {
+    const char* label;
+    std::string before;
+    bool exists;
+    std::string after;   // once "NEW" has been appended
+  } cases[] = {
+      {"no file", "", false, "NEW"},
+      {"empty file", "", true, "NEW"},
+      {"no mark", "old\r\n", true, "old\r\nNEW"},
+      {"mark at the end", "old\r\n" + mark, true, "old\r\nNEW"},
+      {"only a mark", mark, true, "NEW"},
+      {"two marks: cut at the first", "ab" + mark + "cd" + mark + "ef", true, "abNEW"},
+      {"mark 128 bytes from the end", mark + std::string(127, 'y'), true, "NEW"},
+      {"mark 129 bytes from the end stays", mark + std::string(128, 'y'), true,
+       mark + std::string(128, 'y') + "NEW"},
+      {"only the last 128 bytes count", block + mark + block, true, block + mark + block + "NEW"},
+      {"first mark of the last 128", block + mark + "y" + mark + "z", true, block + "NEW"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(Path());
+    if (c.exists) Write(c.before);
+    LogFileHandle* file = OpenLogFile(Path());
+    AppendToLogFile(*file, "NEW");
+    CloseLogFile(file);
+    EXPECT_EQ(Read(), c.after);
+  }
+}
+
+TEST_F(LogFileTest, WaitsWhileAnotherOpenFileHoldsIt) {
+  Write("old\r\n");
+  const int holder = open(Path().c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+  std::atomic<bool> opened = false;
+  std::thread other([&] {
+    LogFileHandle* file = OpenLogFile(Path());
+    opened = true;
+    AppendToLogFile(*file, "second\r\n");
+    CloseLogFile(file);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // While held, the other opening has not returned; what the holder writes
+  // lands before anything the other writes.
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(write(holder, "first\r\n", 7), 7);
+  close(holder);
+  other.join();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Read(), "first\r\nsecond\r\n");
+}
+
+TEST_F(LogFileTest, FollowsAFileReplacedWhileWaiting) {
+  Write("old\r\n");
+  const int holder = open(Path().c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+  std::thread other([&] {
+    LogFileHandle* file = OpenLogFile(Path());
+    AppendToLogFile(*file, "second\r\n");
+    CloseLogFile(file);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  fs::remove(Path());
+  Write("new\r\n");
+  close(holder);
+  other.join();
+  EXPECT_EQ(Read(), "new\r\nsecond\r\n");
+}
+
+}  // namespace
