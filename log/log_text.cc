@@ -6,7 +6,8 @@ namespace {
 constexpr std::string_view kMaskedPassword = "********";
 
 bool IsPasswordOption(std::string_view parameter) {
-  return parameter.size() >= 2 && parameter[0] == '-' && (parameter[1] == 'p' || parameter[1] == 'P');
+  return parameter.size() >= 2 && parameter[0] == '-' &&
+         (parameter[1] == 'p' || parameter[1] == 'P');
 }
 
 }  // namespace

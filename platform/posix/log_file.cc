@@ -65,7 +65,8 @@ void CutAtEndOfFileMark(int fd, const std::string& path) {
   char tail[kMarkWindow];
   std::size_t have = 0;
   while (have < static_cast<std::size_t>(status.st_size - start)) {
-    const ssize_t got = pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
+    const ssize_t got =
+        pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) RuntimeError("cannot read", path, errno);
     if (got == 0) break;

@@ -19,6 +19,10 @@ constexpr bool IsAsciiPunctuation(char c) {
          (c >= '{' && c <= '~');
 }
 
+constexpr bool IsFlag(char c) {
+  return c == '-' || c == '_' || c == '0' || c == '^' || c == '#';
+}
+
 constexpr bool IsHourConversion(char c) { return c == 'H' || c == 'k' || c == 'I' || c == 'l'; }
 
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -41,8 +45,7 @@ void CutFormat(std::string_view format, std::string_view twelve_hour_format, int
     if (percent == std::string_view::npos) return;
     at = percent + 1;
     char flag = '\0';
-    while (at < format.size() && std::string_view("-_0^#").find(format[at]) != std::string_view::npos)
-      flag = format[at++];
+    while (at < format.size() && IsFlag(format[at])) flag = format[at++];
     while (at < format.size() && format[at] >= '0' && format[at] <= '9') ++at;
     if (at < format.size() && (format[at] == 'E' || format[at] == 'O')) ++at;
     if (at >= format.size()) return;

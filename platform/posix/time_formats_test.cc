@@ -50,14 +50,17 @@ TEST(SettingsFromTimeFormats, ReadsTheClock) {
     const char* morning;
     const char* afternoon;
   } cases[] = {
-      {"C locale", {"", "%H:%M:%S", "%I:%M:%S %p", "AM", "PM"}, false, true, ":", false, "AM", "PM"},
+      {"C locale", {"", "%H:%M:%S", "%I:%M:%S %p", "AM", "PM"},
+       false, true, ":", false, "AM", "PM"},
       {"%T", {"", "%T", "", "", ""}, false, true, ":", false, "", ""},
       {"%r", {"", "%r", "%I:%M:%S %p", "AM", "PM"}, true, true, ":", false, "AM", "PM"},
       {"%r without its format", {"", "%r", "", "AM", "PM"}, true, true, ":", false, "AM", "PM"},
-      {"blank-padded 12-hour", {"", "%l:%M:%S %p", "", "am", "pm"}, true, false, ":", false, "am", "pm"},
+      {"blank-padded 12-hour", {"", "%l:%M:%S %p", "", "am", "pm"},
+       true, false, ":", false, "am", "pm"},
       {"no padding", {"", "%-H.%M.%S", "", "", ""}, false, false, ".", false, "", ""},
       {"zone first", {"", "%Z %I:%M:%S %p", "", "AM", "PM"}, true, true, ":", false, "AM", "PM"},
-      {"period first", {"", "%p %I\xEC\x8B\x9C %M\xEB\xB6\x84", "", "AM", "PM"}, true, true, "", true, "AM", "PM"},
+      {"period first", {"", "%p %I\xEC\x8B\x9C %M\xEB\xB6\x84", "", "AM", "PM"},
+       true, true, "", true, "AM", "PM"},
       {"lower-case period", {"", "%I:%M %P", "", "AM", "PM"}, true, true, ":", false, "am", "pm"},
       {"words around", {"", "kl. %H.%M %z", "", "", ""}, false, true, ".", false, "", ""},
       {"%r inside %r", {"", "%r", "%r", "", ""}, true, false, "", false, "", ""},
