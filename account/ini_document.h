@@ -1,0 +1,64 @@
+// The account file as the store works on it: sections read back and edits
+// staged over the file as it was, then laid out as the new file. The file's
+// bytes come from a source (the disk, or memory in tests); nothing here
+// calls the system.
+//
+// The file is read in chunks, once for the sections first asked about and
+// once more only for a section named later; a read of a section returns its
+// first copy with the edits staged so far. Memory stays flat as the file
+// grows (see ini_scan.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/ini_edit.h"
+#include "account/ini_scan.h"
+#include "run/string_list.h"
+
+// Reads the file's bytes at offset into buffer; returns how many, 0 at the
+// end of the file.
+using IniSource = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
+
+class IniDocument {
+ public:
+  explicit IniDocument(IniSource source, std::size_t chunk_size = 64 * 1024);
+
+  // Sets in list one line key=value per distinct key name of the section's
+  // first copy whose value reads non-empty (see ReadSectionKeys). A missing
+  // section, and any section of a UTF-16 file, reads as nothing.
+  void ReadSection(std::string_view section, StringList& list);
+
+  // Stage changes; see SectionEdit. Names lose the spaces around them.
+  void WriteKey(std::string_view section, std::string_view key, std::string_view value);
+  void DeleteSection(std::string_view section);
+
+  // True when any write or delete was staged.
+  bool HasEdits() const;
+
+  // The new file (scanning for any section not scanned yet).
+  NewFilePlan Plan();
+
+  // Facts about the file, known once it has been scanned.
+  const IniFileFacts& Facts() const { return facts_; }
+
+ private:
+  struct Section {
+    SectionCopies found;
+    SectionEdit edit;
+    bool scanned = false;
+  };
+
+  Section& SectionNamed(std::string_view name);
+  // Scans the file, in one pass, for every section not scanned yet.
+  void Scan();
+
+  IniSource source_;
+  std::size_t chunk_size_;
+  IniFileFacts facts_;
+  std::vector<Section> sections_;
+};

@@ -1,0 +1,166 @@
+// Changes to sections of the account file.
+#include "account/ini_edit.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "account/ini_text.h"
+
+namespace {
+
+std::string NewSection(std::string_view name, const std::vector<KeyWrite>& writes,
+                       std::string_view line_end) {
+  std::string text;
+  text.append("[").append(name).append("]").append(line_end);
+  for (const KeyWrite& write : writes)
+    text.append(write.key).append("=").append(write.value).append(line_end);
+  return text;
+}
+
+// The first copy of a section with the writes applied.
+std::string EditCopy(std::string_view copy, const std::vector<KeyWrite>& writes,
+                     std::string_view line_end) {
+  std::vector<bool> written(writes.size(), false);
+  std::string out;
+  out.reserve(copy.size() + 64);
+  std::size_t insert_at = 0;          // in out: after the last key line, or the header
+  bool insert_needs_break = false;    // that line is the file's last and has no break
+  bool header = true;
+  for (std::size_t pos = 0; pos < copy.size();) {
+    const IniLineSpan span = LineAt(copy, pos);
+    const std::string_view content = copy.substr(span.start, span.content_end - span.start);
+    const std::string_view line_break = copy.substr(span.content_end, span.end - span.content_end);
+    pos = span.end;
+    const IniLine line = ParseIniLine(content);
+    if (header || line.kind != IniLineKind::kKey) {
+      out.append(content).append(line_break);
+      if (header) {
+        insert_at = out.size();
+        insert_needs_break = line_break.empty();
+      }
+      header = false;
+      continue;
+    }
+    // A key line: the first line of a key name takes its write.
+    std::size_t w = 0;
+    while (w < writes.size() && !EqualsIgnoringAsciiCase(line.name, writes[w].key)) ++w;
+    if (w < writes.size() && !written[w]) {
+      out.append(content.substr(0, line.value_offset)).append(writes[w].value);
+    } else {
+      out.append(content);
+    }
+    // Later lines of a key name already seen keep their value.
+    if (w < writes.size()) written[w] = true;
+    out.append(line_break);
+    insert_at = out.size();
+    insert_needs_break = line_break.empty();
+  }
+
+  std::string added;
+  for (std::size_t w = 0; w < writes.size(); ++w)
+    if (!written[w]) added.append(writes[w].key).append("=").append(writes[w].value).append(line_end);
+  if (!added.empty()) {
+    if (insert_needs_break) added.insert(0, line_end);
+    out.insert(insert_at, added);
+  }
+  return out;
+}
+
+bool EndsMidLine(const std::vector<FilePiece>& pieces, const IniFileFacts& facts) {
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    if (!piece->from_file) {
+      if (piece->text.empty()) continue;
+      return !IsLineBreakByte(piece->text.back());
+    }
+    if (piece->range.end == piece->range.start) continue;
+    // A range ends at the end of the file or where a header line starts,
+    // which is right after a line break.
+    return piece->range.end == facts.size && !facts.ends_with_break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StageWrite(SectionEdit& edit, std::string_view key, std::string_view value) {
+  key = TrimNameSpaces(key);
+  for (KeyWrite& write : edit.writes) {
+    if (EqualsIgnoringAsciiCase(write.key, key)) {
+      write.value.assign(value);
+      return;
+    }
+  }
+  edit.writes.push_back({std::string(key), std::string(value)});
+}
+
+void StageDelete(SectionEdit& edit) {
+  edit.deleted = true;
+  edit.writes.clear();
+}
+
+std::string EditedSection(const SectionCopies& found, const SectionEdit& edit,
+                          std::string_view line_end) {
+  if (edit.deleted || found.copies.empty())
+    return edit.writes.empty() ? std::string() : NewSection(found.name, edit.writes, line_end);
+  return EditCopy(found.first, edit.writes, line_end);
+}
+
+void ReadSectionKeys(std::string_view section, StringList& list) {
+  // The value of a key name is the one of its first line.
+  std::unordered_map<std::string, std::string_view> first_values;
+  std::vector<IniLine> keys;
+  bool header = true;
+  for (std::size_t pos = 0; pos < section.size();) {
+    const IniLineSpan span = LineAt(section, pos);
+    pos = span.end;
+    if (header) {
+      header = false;
+      continue;
+    }
+    const IniLine line = ParseIniLine(section.substr(span.start, span.content_end - span.start));
+    if (line.kind != IniLineKind::kKey) continue;
+    keys.push_back(line);
+    first_values.try_emplace(AsciiLower(line.name), ReadIniValue(line.raw_value));
+  }
+  for (const IniLine& key : keys) list.SetValueOf(key.name, first_values[AsciiLower(key.name)]);
+}
+
+NewFilePlan PlanNewFile(const IniFileFacts& facts, const std::vector<SectionChange>& changes) {
+  struct Replacement {
+    ByteRange range;
+    std::string text;
+  };
+  std::vector<Replacement> replacements;
+  std::string appended;
+  for (const SectionChange& change : changes) {
+    const SectionCopies& found = *change.found;
+    const SectionEdit& edit = *change.edit;
+    if (edit.deleted) {
+      for (const ByteRange& copy : found.copies) replacements.push_back({copy, {}});
+    } else if (!found.copies.empty() && !edit.writes.empty()) {
+      std::string text = EditCopy(found.first, edit.writes, facts.line_end);
+      if (text != found.first) replacements.push_back({found.copies.front(), std::move(text)});
+      continue;
+    }
+    if (!edit.writes.empty()) appended += NewSection(found.name, edit.writes, facts.line_end);
+  }
+
+  NewFilePlan plan;
+  if (replacements.empty() && appended.empty()) return plan;
+  plan.changed = true;
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.range.start < b.range.start; });
+  std::uint64_t position = 0;
+  for (Replacement& replacement : replacements) {
+    if (replacement.range.start > position)
+      plan.pieces.push_back({true, {position, replacement.range.start}, {}});
+    if (!replacement.text.empty()) plan.pieces.push_back({false, {}, std::move(replacement.text)});
+    position = replacement.range.end;
+  }
+  if (position < facts.size) plan.pieces.push_back({true, {position, facts.size}, {}});
+  if (!appended.empty()) {
+    if (EndsMidLine(plan.pieces, facts)) appended.insert(0, facts.line_end);
+    plan.pieces.push_back({false, {}, std::move(appended)});
+  }
+  return plan;
+}

@@ -1,0 +1,229 @@
+// Random files and random calls: the engine's promises hold for all of them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "account/ini_testing.h"
+#include "account/ini_text.h"
+
+namespace {
+
+using KeyMap = std::map<std::string, std::string>;  // lower-case name -> value
+
+class Random {
+ public:
+  explicit Random(unsigned seed) : engine_(seed) {}
+
+  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_); }
+  bool OneIn(std::size_t n) { return Below(n) == 0; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
+
+  // Letter case changed at random.
+  std::string Recase(std::string text) {
+    for (char& c : text)
+      if (OneIn(2)) c = AsciiUpper(std::string(1, c))[0];
+    return text;
+  }
+
+  std::string Blanks() { return Pick<std::string>({"", "", " ", "\t", " \v "}); }
+
+  // Any bytes but line breaks.
+  std::string Text(std::size_t max) {
+    std::string text;
+    for (std::size_t n = Below(max + 1); n > 0; --n) {
+      char c = static_cast<char>(Below(256));
+      if (IsLineBreakByte(c)) c = 'x';
+      text += c;
+    }
+    return text;
+  }
+
+  std::string Value() {
+    switch (Below(6)) {
+      case 0: return "";
+      case 1: return Blanks();
+      case 2: return "\"" + Text(3) + "\"";
+      case 3: return "'" + Text(3) + "'";
+      default: return Text(6);
+    }
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+const std::vector<std::string> kSections = {"USER=a", "USER=b", "s"};
+const std::vector<std::string> kKeys = {"Group", "k", "tarvex", ""};
+
+std::string RandomFile(Random& random) {
+  const std::vector<std::string> breaks = {"\r\n", "\n", "\r"};
+  const std::string& usual = random.Pick(breaks);
+  std::string file;
+  for (std::size_t lines = random.Below(24); lines > 0; --lines) {
+    switch (random.Below(7)) {
+      case 0:
+      case 1:
+        file += random.Blanks() + "[" + random.Blanks() + random.Recase(random.Pick(kSections)) +
+                random.Blanks() + (random.OneIn(5) ? "" : "]" + random.Text(2));
+        break;
+      case 2:
+      case 3:
+        file += random.Blanks() + random.Recase(random.Pick(kKeys)) + random.Blanks() + "=" +
+                random.Value();
+        break;
+      case 4: file += random.Blanks() + ";" + random.Text(4); break;
+      case 5: file += random.Text(6); break;
+      default: break;
+    }
+    file += random.OneIn(6) ? random.Pick(breaks) : usual;
+  }
+  if (random.OneIn(3)) file += random.Text(4);  // a last line without a break
+  return file;
+}
+
+std::vector<IniCall> RandomCalls(Random& random) {
+  std::vector<IniCall> calls;
+  for (std::size_t n = 1 + random.Below(6); n > 0; --n) {
+    std::string section = random.Pick<std::string>({"", " "}) +
+                          random.Recase(random.Pick(kSections)) + random.Pick<std::string>({"", "  "});
+    if (random.OneIn(4))
+      calls.push_back(Delete(section));
+    else
+      calls.push_back(Write(section, random.Pick<std::string>({"", " "}) + random.Recase(random.Pick(kKeys)),
+                            random.Value()));
+  }
+  return calls;
+}
+
+// The name of kSections that a name passed to the store stands for.
+const std::string& Canonical(const std::string& passed) {
+  for (const std::string& section : kSections)
+    if (EqualsIgnoringAsciiCase(TrimNameSpaces(passed), section)) return section;
+  ADD_FAILURE() << "no such section: " << passed;
+  return passed;
+}
+
+KeyMap Read(IniDocument& document, const std::string& section) {
+  StringList list;
+  document.ReadSection(section, list);
+  KeyMap keys;
+  for (std::size_t i = 0; i < list.EntryCount(); ++i)
+    keys[AsciiLower(list.NameAt(i))] = list.ValueOf(list.NameAt(i));
+  return keys;
+}
+
+// The text without the copies of the sections an edit may change: every
+// copy of a deleted section, the first copy of a written one.
+std::string WithoutEdited(const std::string& text, const std::vector<std::string>& deleted,
+                          const std::vector<std::string>& written) {
+  std::vector<std::string> names = deleted;
+  names.insert(names.end(), written.begin(), written.end());
+  IniScanner scanner(names);
+  scanner.Feed(text);
+  scanner.Finish();
+  std::vector<ByteRange> cut;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<ByteRange>& copies = scanner.Sections()[i].copies;
+    if (i < deleted.size())
+      cut.insert(cut.end(), copies.begin(), copies.end());
+    else if (!copies.empty())
+      cut.push_back(copies.front());
+  }
+  std::sort(cut.begin(), cut.end(), [](const ByteRange& a, const ByteRange& b) { return a.start > b.start; });
+  std::string rest = text;
+  for (const ByteRange& range : cut)
+    rest.erase(static_cast<std::size_t>(range.start), static_cast<std::size_t>(range.end - range.start));
+  return rest;
+}
+
+TEST(IniProperty, RandomEditsKeepTheirPromises) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    Random random(seed);
+    for (int round = 0; round < 1500; ++round) {
+      const std::string old = RandomFile(random);
+      const std::vector<IniCall> calls = RandomCalls(random);
+      SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + "\nfile: " +
+                   ::testing::PrintToString(old));
+
+      // The model: each section's keys, from the old file, changed call by call.
+      std::map<std::string, KeyMap> model;
+      std::map<std::string, bool> deleted;
+      IniDocument old_document = DocumentOver(old, 64 * 1024);
+      for (const std::string& section : kSections) model[section] = Read(old_document, section);
+      for (const IniCall& call : calls) {
+        const std::string& name = Canonical(call.section);
+        KeyMap& keys = model[name];
+        if (call.deletes) {
+          keys.clear();
+          deleted[name] = true;
+          continue;
+        }
+        const std::string key = AsciiLower(std::string(TrimNameSpaces(call.key)));
+        const std::string value(ReadIniValue(call.value));
+        if (value.empty())
+          keys.erase(key);
+        else
+          keys[key] = value;
+      }
+
+      std::string first_text;
+      std::string line_end;
+      for (const std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        IniDocument document = DocumentOver(old, chunk);
+        Stage(document, calls);
+        const NewFilePlan plan = document.Plan();
+        const std::string text = NewText(old, plan);
+        EXPECT_EQ(plan.changed, text != old);
+        if (chunk == kChunkSizes.front()) {
+          first_text = text;
+          line_end = document.Facts().line_end;
+        }
+        ASSERT_EQ(text, first_text) << "the chunk size changed the result";
+
+        // What is staged reads back, before and after the commit, as the model says.
+        IniDocument written = DocumentOver(text, chunk);
+        for (const std::string& section : kSections) {
+          SCOPED_TRACE(section);
+          EXPECT_EQ(Read(document, section), model[section]);
+          EXPECT_EQ(Read(written, section), model[section]);
+        }
+      }
+
+      // A deleted section that was not written again is gone, every copy.
+      std::vector<std::string> gone, changed_first;
+      for (const std::string& section : kSections) {
+        bool written_after = false;
+        bool any = false;
+        for (const IniCall& call : calls) {
+          if (Canonical(call.section) != section) continue;
+          any = true;
+          written_after = !call.deletes;
+        }
+        if (!any) continue;
+        if (deleted[section]) {
+          gone.push_back(section);
+          if (!written_after) {
+            IniScanner scanner({section});
+            scanner.Feed(first_text);
+            scanner.Finish();
+            EXPECT_TRUE(scanner.Sections()[0].copies.empty()) << section << " survived its delete";
+          }
+        } else {
+          changed_first.push_back(section);
+        }
+      }
+
+      // Bytes outside the edited sections never move (a line break may be
+      // added before a new section at the end of the file).
+      const std::string old_rest = WithoutEdited(old, gone, changed_first);
+      const std::string new_rest = WithoutEdited(first_text, gone, changed_first);
+      EXPECT_TRUE(new_rest == old_rest || new_rest == old_rest + line_end)
+          << ::testing::PrintToString(new_rest) << "\n" << ::testing::PrintToString(old_rest);
+    }
+  }
+}
+
+}  // namespace

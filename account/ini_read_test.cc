@@ -1,0 +1,112 @@
+// Reading a section back, as the Windows profile functions read the file.
+#include <gtest/gtest.h>
+
+#include "account/ini_testing.h"
+
+namespace {
+
+TEST(IniRead, SectionsReadBackAsTheProfileFunctionsReadThem) {
+  struct {
+    const char* label;
+    std::string file;
+    std::string section;
+    std::string lines;  // the list read back, each entry followed by "|"
+  } const cases[] = {
+      // The store's own cases.
+      {"a section holding one key", "[USER=jdoe]\r\ntarvex=1\r\n", "USER=jdoe", "tarvex=1|"},
+      {"a key with an empty value does not count", "[USER=jdoe]\r\nGroup=\r\n", "USER=jdoe", ""},
+      {"section names ignore letter case", "[USER=jdoe]\r\nGroup=staff\r\n", "USER=JDOE",
+       "Group=staff|"},
+      {"key names ignore letter case: the first line counts",
+       "[s]\r\nGroup=a\r\nGROUP=b\r\n", "s", "GROUP=a|"},
+      {"a missing section reads as nothing", "[a]\r\nk=v\r\n", "b", ""},
+      {"an empty file", "", "s", ""},
+      {"keys in file order", "[s]\r\nb=2\r\na=1\r\nc=3\r\n", "s", "b=2|a=1|c=3|"},
+      {"a value keeps its further equals signs", "[s]\r\nk=a=b\r\n", "s", "k=a=b|"},
+
+      // Line ends.
+      {"LF line ends", "[s]\nk=v\nl=w\n", "s", "k=v|l=w|"},
+      {"CR line ends", "[s]\rk=v\rl=w\r", "s", "k=v|l=w|"},
+      {"mixed line ends", "[s]\r\nk=v\rl=w\nm=x", "s", "k=v|l=w|m=x|"},
+      {"no final line break", "[s]\r\nk=v", "s", "k=v|"},
+      {"blank lines are ignored", "\r\n[s]\r\n\r\nk=v\r\n\r\n", "s", "k=v|"},
+
+      // Blanks: space, tab, vertical tab.
+      {"blanks around the key and the value", "[s]\r\n \t\vk \t= \vv\t \r\n", "s", "k=v|"},
+      {"blanks inside a value stay", "[s]\r\nk=a b\r\n", "s", "k=a b|"},
+      {"a value of blanks reads empty", "[s]\r\nk= \t \r\n", "s", ""},
+      {"blanks before the header", "  \t[s]\r\nk=v\r\n", "s", "k=v|"},
+      {"blanks inside the brackets", "[ \ts\t ]\r\nk=v\r\n", "s", "k=v|"},
+      {"a form feed is no blank", "[s]\r\n\fk=v\r\n", "s", "\fk=v|"},
+      {"spaces around the name asked for do not count", "[s]\r\nk=v\r\n", "  s ", "k=v|"},
+      {"a tab in the name asked for does", "[s]\r\nk=v\r\n", "\ts", ""},
+
+      // Quotes.
+      {"double quotes are stripped", "[s]\r\nk=\"v\"\r\n", "s", "k=v|"},
+      {"single quotes are stripped", "[s]\r\nk='v'\r\n", "s", "k=v|"},
+      {"blanks inside quotes stay", "[s]\r\nk= \" v \" \r\n", "s", "k= v |"},
+      {"only one pair goes", "[s]\r\nk=\"\"v\"\"\r\n", "s", "k=\"v\"|"},
+      {"mismatched quotes stay", "[s]\r\nk=\"v'\r\n", "s", "k=\"v'|"},
+      {"a lone quote stays", "[s]\r\nk=\"\r\n", "s", "k=\"|"},
+      {"an empty pair reads empty", "[s]\r\nk=\"\"\r\n", "s", ""},
+      {"quotes in names are literal", "[\"s\"]\r\n\"k\"=v\r\n", "\"s\"", "\"k\"=v|"},
+
+      // Comments and lines that are no keys.
+      {"a comment is no key", "[s]\r\n;k=v\r\n  ;l=w\r\nm=x\r\n", "s", "m=x|"},
+      {"a hash is no comment", "[s]\r\n#k=v\r\n", "s", "#k=v|"},
+      {"a semicolon inside a value is literal", "[s]\r\nk=v ; w\r\n", "s", "k=v ; w|"},
+      {"a line without equals is no key", "[s]\r\njunk\r\nk=v\r\n", "s", "k=v|"},
+      {"a key with an empty name", "[s]\r\n=v\r\nk=w\r\n", "s", "=v|k=w|"},
+      {"keys before the first section belong to none", "k=v\r\n[s]\r\nl=w\r\n", "s", "l=w|"},
+
+      // Headers.
+      {"the name ends at the first bracket", "[s]x]\r\nk=v\r\n", "s", "k=v|"},
+      {"text after the bracket is ignored", "[s]k=v\r\nl=w\r\n", "s", "l=w|"},
+      {"no closing bracket needed", "[s   \r\nk=v\r\n", "s", "k=v|"},
+      {"a section ends at the next header", "[s]\r\nk=v\r\n[t]\r\nl=w\r\n", "s", "k=v|"},
+      {"of duplicate sections the first is read", "[s]\r\nk=1\r\n[t]\r\n[S]\r\nk=2\r\nl=3\r\n",
+       "s", "k=1|"},
+      {"an empty first copy hides a later one", "[s]\r\n[s]\r\nk=v\r\n", "s", ""},
+
+      // Bytes.
+      {"a UTF-8 mark spoils a header on the first line", "\xEF\xBB\xBF[s]\r\nk=v\r\n", "s", ""},
+      {"a UTF-8 mark leaves later lines alone", "\xEF\xBB\xBF\r\n[s]\r\nk=v\r\n", "s", "k=v|"},
+      {"a UTF-16 file reads as nothing", Bytes("\xFF\xFE[\0s\0]\0\r\0\n\0"), "s", ""},
+      {"NUL and high bytes are text", Bytes("[s\xE9]\r\nk\0=v\xFF\r\n"), "s\xE9",
+       Bytes("k\0=v\xFF|")},
+      {"letter case beyond ASCII counts", "[\xC9]\r\nk=v\r\n", "\xE9", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::size_t chunk : kChunkSizes) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      EXPECT_EQ(ReadBack(c.file, c.section, chunk), c.lines);
+    }
+  }
+}
+
+TEST(IniRead, TheLineEndOfTheFileIsItsFirstBreak) {
+  struct {
+    const char* label;
+    std::string file;
+    std::string line_end;
+  } const cases[] = {
+      {"CR LF", "a\r\nb\n", "\r\n"},
+      {"LF", "a\nb\r\n", "\n"},
+      {"CR", "a\rb\r\n", "\r"},
+      {"no break", "[s]", "\r\n"},
+      {"empty", "", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::size_t chunk : kChunkSizes) {
+      IniDocument document = DocumentOver(c.file, chunk);
+      StringList list;
+      document.ReadSection("s", list);
+      EXPECT_EQ(document.Facts().line_end, c.line_end);
+      EXPECT_EQ(document.Facts().size, c.file.size());
+    }
+  }
+}
+
+}  // namespace
