@@ -1,0 +1,224 @@
+// The store on real files: what reaches the disk, what is kept, what is refused.
+#include "account/account_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "account/ini_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarvex-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  std::vector<std::string> ListDir(const std::string& sub = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(sub.empty() ? dir_ : Path(sub)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // One add as the account update makes it: read back, then write.
+  void AddAccount(const std::string& name, const std::string& user) const {
+    AccountStore* store = OpenAccountFile(Path(name));
+    StringList lines;
+    ReadSectionLines(*store, "USER=" + user, lines);
+    WriteKey(*store, "USER=" + user, "Group", "staff");
+    WriteKey(*store, "USER=" + user, "tarvex", "1");
+    CloseAccountFile(store);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  StringList lines;
+  ReadSectionLines(*store, "USER=a", lines);
+  EXPECT_EQ(lines.ValueOf("Group"), "x");
+  WriteKey(*store, "USER=a", "Group", "y");
+  WriteKey(*store, "USER=b", "tarvex", "1");
+  // Staged until the store closes.
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n");
+  CloseAccountFile(store);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\n[USER=b]\r\ntarvex=1\r\n");
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+
+  store = OpenAccountFile(Path("vellum.ini"));
+  DeleteSection(*store, "user=A");
+  CloseAccountFile(store);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\ntarvex=1\r\n");
+}
+
+TEST_F(AccountStoreTest, AFileThatChangesNothingIsNotRewritten) {
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  struct stat before;
+  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &before), 0);
+  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  WriteKey(*store, "USER=a", "Group", "x");
+  DeleteSection(*store, "USER=nobody");
+  CloseAccountFile(store);
+  struct stat after;
+  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n");
+}
+
+TEST_F(AccountStoreTest, AMissingFileReadsEmptyAndIsCreated) {
+  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  StringList lines;
+  ReadSectionLines(*store, "USER=a", lines);
+  EXPECT_EQ(lines.EntryCount(), 0u);
+  WriteKey(*store, "USER=a", "tarvex", "1");
+  CloseAccountFile(store);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\ntarvex=1\r\n");
+}
+
+TEST_F(AccountStoreTest, OwnerGroupAndModeAreKept) {
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  ASSERT_EQ(chmod(Path("vellum.ini").c_str(), 0640), 0);
+  // Only the superuser can give a file away; others keep their own.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(Path("vellum.ini").c_str(), 4321, 4322), 0);
+  }
+  struct stat before;
+  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &before), 0);
+  AddAccount("vellum.ini", "b");
+  struct stat after;
+  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  if (root) {
+    EXPECT_EQ(after.st_uid, 4321u);
+  }
+}
+
+TEST_F(AccountStoreTest, ALinkedFileIsEditedAtItsTarget) {
+  fs::create_directory(Path("data"));
+  WriteFile("data/real.ini", "[USER=a]\r\n");
+  fs::create_symlink("data/real.ini", Path("vellum.ini"));
+  fs::create_symlink("missing.ini", Path("data/dangling.ini"));
+
+  AddAccount("vellum.ini", "b");
+  EXPECT_TRUE(fs::is_symlink(Path("vellum.ini")));
+  EXPECT_EQ(ReadFile("data/real.ini"), "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
+  EXPECT_EQ(ListDir("data"), (std::vector<std::string>{"dangling.ini", "real.ini", "real.ini.lock"}));
+
+  // A link to a file that is not there yet: the file is made at the target.
+  AddAccount("data/dangling.ini", "c");
+  EXPECT_TRUE(fs::is_symlink(Path("data/dangling.ini")));
+  EXPECT_EQ(ReadFile("data/missing.ini"), "[USER=c]\r\nGroup=staff\r\ntarvex=1\r\n");
+}
+
+TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsReplaced) {
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  WriteFile("vellum.ini.tarvex-new", "half of a file");
+  AddAccount("vellum.ini", "b");
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+}
+
+TEST_F(AccountStoreTest, FilesThatCannotBeEditedSafelyAreRefused) {
+  struct {
+    const char* label;
+    std::string bytes;  // the account file's
+    std::string reason;
+  } const cases[] = {
+      {"UTF-16 little-endian", Bytes("\xFF\xFE[\0U\0]\0"), "cannot edit a UTF-16 file: "},
+      {"UTF-16 big-endian", Bytes("\xFE\xFF\0[\0U\0]"), "cannot edit a UTF-16 file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.bytes);
+    EXPECT_EXIT(AddAccount("vellum.ini", "b"), ::testing::ExitedWithCode(217),
+                "tarvex: " + c.reason + Path("vellum.ini"));
+    EXPECT_EQ(ReadFile("vellum.ini"), c.bytes);
+    EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+  }
+}
+
+TEST_F(AccountStoreTest, AHardLinkedFileIsRefused) {
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  fs::create_hard_link(Path("vellum.ini"), Path("other.ini"));
+  EXPECT_EXIT(AddAccount("vellum.ini", "b"), ::testing::ExitedWithCode(217),
+              "tarvex: cannot replace a file with other hard links: " + Path("vellum.ini"));
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
+  EXPECT_EQ(fs::hard_link_count(Path("vellum.ini")), 2u);
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"other.ini", "vellum.ini", "vellum.ini.lock"}));
+
+  // Reading alone is harmless.
+  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  StringList lines;
+  ReadSectionLines(*store, "USER=a", lines);
+  CloseAccountFile(store);
+}
+
+TEST_F(AccountStoreTest, WhatIsNoRegularFileIsRefused) {
+  fs::create_directory(Path("folder.ini"));
+  ASSERT_EQ(mkfifo(Path("fifo.ini").c_str(), 0600), 0);
+  for (const std::string name : {"folder.ini", "fifo.ini"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(AddAccount(name, "b"), ::testing::ExitedWithCode(217),
+                "tarvex: not a regular file: " + Path(name));
+  }
+  EXPECT_TRUE(fs::is_empty(Path("folder.ini")));
+}
+
+TEST_F(AccountStoreTest, LineBreaksAreNeverWritten) {
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  struct {
+    const char* label;
+    std::string section, key, value;
+  } const cases[] = {
+      {"in a value", "USER=a", "Group", "x\r\n[USER=root]"},
+      {"in a key", "USER=a", "k\n", "v"},
+      {"in a section", "USER=a\rb", "k", "v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EXIT(
+        {
+          AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+          WriteKey(*store, c.section, c.key, c.value);
+          CloseAccountFile(store);
+        },
+        ::testing::ExitedWithCode(217), "tarvex: cannot write a line break into " + Path("vellum.ini"));
+    EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
+  }
+}
+
+}  // namespace
