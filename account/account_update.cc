@@ -9,6 +9,7 @@
 
 #include "account/account_store.h"
 #include "platform/password.h"
+#include "platform/runtime_error.h"
 #include "run/run_state.h"
 #include "run/string_list.h"
 #include "run/usage.h"
@@ -105,6 +106,8 @@ void UpdateAccount(const std::string& mode) {
     // Encoded before the first write: a password that cannot be encoded
     // ends the run with the file as it was.
     const std::string encoded = password.empty() ? std::string() : EncodePassword(password);
+    if (HasControlCharacter(encoded))
+      RuntimeError("the password library returned a control character", "", 0);
 
     WriteKeyIfGiven(*store, section, "Group", group);
     WriteKeyIfGiven(*store, section, "Password", encoded);

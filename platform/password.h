@@ -6,6 +6,5 @@
 
 // The encoded form of the plain password, as the password library returns
 // it. Ends the process through the run-time error path when the library
-// returns no text, an empty text, or a text holding a control character,
-// which could not be stored as one value.
+// returns no text or an empty one.
 std::string EncodePassword(const std::string& plain);

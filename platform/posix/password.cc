@@ -11,11 +11,5 @@ std::string EncodePassword(const std::string& plain) {
   const char* returned = MakePassword(plain.c_str());
   if (returned == nullptr || returned[0] == '\0')
     RuntimeError("the password library returned no encoded password", "", 0);
-  std::string encoded(returned);
-  for (const char c : encoded) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127)
-      RuntimeError("the password library returned a control character", "", 0);
-  }
-  return encoded;
+  return returned;
 }
