@@ -125,6 +125,9 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   file->lock_path = file->path + ".lock";
   file->new_path = file->path + ".tarvex-new";
   TakeLock(*file, wait_milliseconds);
+  // Under the lock the name is ours: what is there was left by a killed run.
+  // Should it stay, creating the new contents fails and says so.
+  unlink(file->new_path.c_str());
 
   // Look before opening: opening a FIFO or a device can block or act.
   struct stat status;
@@ -161,9 +164,6 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
     // A rename would leave the other names holding the old contents.
     if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
   }
-  // Under the lock the name is ours: what is there was left by a killed run.
-  if (unlink(file.new_path.c_str()) != 0 && errno != ENOENT)
-    RuntimeError("cannot remove", file.new_path, errno);
   // A new file gets the permission bits the process would give any file.
   const mode_t mode = file.fd >= 0 ? 0600 : 0666;
   file.new_fd = open(file.new_path.c_str(),
