@@ -8,6 +8,11 @@
 // the lock. Until then the file on disk is untouched. Every failure of the
 // system ends the process through the run-time error path (status 217) and
 // leaves the file exactly as it was.
+//
+// The file is read once (in chunks: memory stays flat however large it is)
+// and, when something changed, written once, beside it as NAME.tarvex-new,
+// then renamed over it; the lock is NAME.lock. NAME is the real file when
+// the name is a symbolic link. See platform/account_file.h.
 #pragma once
 
 #include <string>
@@ -16,18 +21,21 @@
 
 struct AccountStore;
 
-// Opens the store on the file name as given and takes its lock.
+// Opens the store on the file name as given and takes its lock. A missing
+// file reads as empty. Ends the process when the lock is held by another run
+// for more than 15 seconds, or when the name is a directory, FIFO or device.
 AccountStore* OpenAccountFile(const std::string& file_name);
 
 // Sets, in list, one line key=value per distinct key name of the section
 // whose value is non-empty, in file order. A missing file or section reads
-// as nothing. Never fails for what the file holds.
+// as nothing, and so does a UTF-16 file. Never fails for what the file holds.
 void ReadSectionLines(AccountStore& store, const std::string& section,
                       StringList& list);
 
 // The key holds the value afterwards: an existing key is replaced in place,
 // a new key goes after the section's last key line, a missing section is
-// created at the end of the file.
+// created at the end of the file. A line break in the section, key or value
+// would forge lines: it ends the process through the run-time error path.
 void WriteKey(AccountStore& store, const std::string& section,
               const std::string& key, const std::string& value);
 
@@ -37,5 +45,7 @@ void DeleteSection(AccountStore& store, const std::string& section);
 
 // Commits the changes made through the store, if any, as one atomic
 // replacement of the file, then releases the lock and frees the store.
-// When nothing changed, the file is not rewritten.
+// When nothing changed, the file is not rewritten. Ends the process, the file
+// untouched, when a change cannot be made safely: a UTF-16 file, a file with
+// other hard links, a file that another program replaced meanwhile.
 void CloseAccountFile(AccountStore* store);

@@ -144,11 +144,16 @@ TEST_F(AccountStoreTest, ALinkedFileIsEditedAtItsTarget) {
   EXPECT_EQ(ReadFile("data/missing.ini"), "[USER=c]\r\nGroup=staff\r\ntarvex=1\r\n");
 }
 
-TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsReplaced) {
+TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsCleared) {
   WriteFile("vellum.ini", "[USER=a]\r\n");
   WriteFile("vellum.ini.tarvex-new", "half of a file");
   AddAccount("vellum.ini", "b");
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+
+  // By a run that changes nothing too.
+  WriteFile("vellum.ini.tarvex-new", "half of a file");
+  CloseAccountFile(OpenAccountFile(Path("vellum.ini")));
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 }
 

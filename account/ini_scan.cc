@@ -1,6 +1,9 @@
 // Finds sections of the account file in a stream of chunks.
 #include "account/ini_scan.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "account/ini_text.h"
 #include "run/string_list.h"
 
@@ -34,9 +37,18 @@ void IniScanner::Feed(std::string_view chunk) {
     partial_.clear();
     if (crlf) i = 1;
   }
+  // The next CR and the next LF, each found by memchr and kept until passed.
+  const auto next = [&chunk](char c, std::size_t from) {
+    const void* found = std::memchr(chunk.data() + from, c, chunk.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data())
+                 : chunk.size();
+  };
+  std::size_t next_cr = next('\r', i);
+  std::size_t next_lf = next('\n', i);
   while (i < chunk.size()) {
-    std::size_t j = i;
-    while (j < chunk.size() && !IsLineBreakByte(chunk[j])) ++j;
+    if (next_cr < i) next_cr = next('\r', i);
+    if (next_lf < i) next_lf = next('\n', i);
+    const std::size_t j = std::min(next_cr, next_lf);
     if (j == chunk.size()) {
       partial_.append(chunk.substr(i));
       return;
@@ -86,7 +98,11 @@ void IniScanner::EndLine(std::string_view content, std::string_view line_break) 
     seen_break_ = true;
   }
 
-  const IniLine line = ParseIniLine(content);
+  // Only a header line matters here; most lines are keys.
+  const std::size_t first = content.find_first_not_of(" \t\v");
+  const IniLine line = first != std::string_view::npos && content[first] == '['
+                           ? ParseIniLine(content)
+                           : IniLine();
   if (line.kind == IniLineKind::kHeader) {
     if (open_ != kNone) sections_[open_].copies.back().end = start;
     open_ = kNone;

@@ -13,7 +13,7 @@
 //   NAME.lock        the lock; held from step 1 to step 4, never removed
 //                    (the system drops the lock of a process that ends)
 //   NAME.tarvex-new  the new contents, flushed to disk and then renamed over
-//                    NAME; a leftover of a killed run is replaced by the next
+//                    NAME; a leftover of a killed run is removed by the next
 // Every failure ends the process through the run-time error path, naming
 // the call and the file; the account file is then exactly as it was and no
 // new-contents file is left.

@@ -140,6 +140,33 @@ TEST_F(LogTest, ARefusedRunLeavesItsHeaderAndErrorBlock) {
   }
 }
 
+TEST_F(LogTest, ASuccessfulRunLogsTheAccountFileAndItsResult) {
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string out;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"add", {"-ma", "-ujdoe", "-l"}, "User Add Successful\r\n",
+       Join(Header("-ma -ujdoe -l "), {found, ": User Add Successful (jdoe)"})},
+      {"quiet change with a password", {"-q", "-mc", "-ujdoe", "-psecret", "-l"}, "",
+       Join(Header("-q -mc -ujdoe -p******** -l "), {found, ": User Change Successful (jdoe)"})},
+      {"delete", {"-md", "-ujdoe", "-l"}, "User Delete Successful\r\n",
+       Join(Header("-md -ujdoe -l "), {found, ": User Delete Successful (jdoe)"})},
+  };
+  WriteFile("vellum.ini", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("tarvex.log").c_str());
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(Unstamped(), c.lines);
+  }
+  EXPECT_EQ(ReadFile("tarvex.log").find("secret"), std::string::npos);
+}
+
 TEST_F(LogTest, EveryRunAddsARecord) {
   WriteFile("vellum.ini", "");
   EXPECT_EQ(Run({"-mx", "-ujdoe", "-l"}).status, 104);
@@ -250,11 +277,14 @@ TEST_F(LogTest, ARunWaitsWhileAnotherHoldsTheLog) {
 
 TEST_F(LogTest, RunsSideBySideEachLeaveAWholeRecord) {
   WriteFile("vellum.ini", "");
+  // Even runs add their account, odd ones are refused.
   constexpr int kRuns = 8;
+  const auto mode = [](int run) { return run % 2 == 0 ? std::string("a") : std::string("x"); };
   std::vector<StartedTool> started;
   for (int i = 0; i < kRuns; ++i)
-    started.push_back(Start({"-mx", "-uuser" + std::to_string(i), "-l"}));
-  for (const StartedTool& run : started) EXPECT_EQ(Wait(run).status, 104);
+    started.push_back(Start({"-m" + mode(i), "-uuser" + std::to_string(i), "-l"}));
+  for (int i = 0; i < kRuns; ++i)
+    EXPECT_EQ(Wait(started[static_cast<std::size_t>(i)]).status, i % 2 == 0 ? 0 : 104);
 
   // Cut the log into records at the separators; each must be exactly one
   // run's record.
@@ -266,19 +296,28 @@ TEST_F(LogTest, RunsSideBySideEachLeaveAWholeRecord) {
     records.back().push_back(line);
   }
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kRuns));
-  std::vector<std::string> users;
+  std::vector<int> seen;
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
   for (const auto& record : records) {
     ASSERT_GE(record.size(), 3u);
-    const std::string user = record[2].substr(record[2].find("-u") + 2);
-    users.push_back(user.substr(0, user.find(' ')));
-    EXPECT_EQ(record, Join(Join(Header("-mx -u" + users.back() + " -l "),
-                                {": INI File Found :" + Path("vellum.ini")}),
-                           ErrorLines(104, "Bad Mode Parameter - Mode not supported.",
-                                      users.back(), "", "x")));
+    const int run = std::stoi(record[2].substr(record[2].find("-uuser") + 6));
+    seen.push_back(run);
+    const std::string user = "user" + std::to_string(run);
+    const std::vector<std::string> header =
+        Join(Header("-m" + mode(run) + " -u" + user + " -l "), {found});
+    if (run % 2 == 0) {
+      EXPECT_EQ(record, Join(header, {": User Add Successful (" + user + ")"}));
+    } else {
+      EXPECT_EQ(record, Join(header, ErrorLines(104, "Bad Mode Parameter - Mode not supported.",
+                                                user, "", "x")));
+    }
   }
-  std::sort(users.begin(), users.end());
-  for (std::size_t i = 0; i < users.size(); ++i)
-    EXPECT_EQ(users[i], "user" + std::to_string(i));
+  std::sort(seen.begin(), seen.end());
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+    const std::string section = "[USER=user" + std::to_string(i) + "]";
+    EXPECT_EQ(ReadFile("vellum.ini").find(section) != std::string::npos, i % 2 == 0) << section;
+  }
 }
 
 TEST_F(LogTest, AnUnknownLocaleStampsAsTheCLocale) {

@@ -17,6 +17,10 @@
 
 #include "platform/runtime_error.h"
 
+// Writes all of text to fd (short writes and EINTR taken care of), or
+// returns the errno of the failure; console.cc.
+int WriteAllToDescriptor(int fd, std::string_view text);
+
 struct AccountFileHandle {
   std::string path;      // the real account file, links followed
   std::string lock_path;
@@ -62,21 +66,8 @@ std::string RealFile(const std::string& name) {
   RuntimeError("cannot resolve", name, ELOOP);
 }
 
-// Writes all of bytes to fd, or returns the errno of the failure.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 void FlushPending(AccountFileHandle& file) {
-  if (const int error = WriteAll(file.new_fd, file.pending))
+  if (const int error = WriteAllToDescriptor(file.new_fd, file.pending))
     RuntimeError("cannot write", file.new_path, error);
   file.pending.clear();
 }
@@ -110,7 +101,7 @@ void CopyByHand(AccountFileHandle& file, off_t offset, std::uint64_t length) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
     const std::size_t got = ReadAccountFile(file, static_cast<std::uint64_t>(offset), buffer.data(), want);
     if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
-    if (const int error = WriteAll(file.new_fd, std::string_view(buffer.data(), got)))
+    if (const int error = WriteAllToDescriptor(file.new_fd, std::string_view(buffer.data(), got)))
       RuntimeError("cannot write", file.new_path, error);
     offset += static_cast<off_t>(got);
     length -= got;
@@ -125,6 +116,9 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   file->lock_path = file->path + ".lock";
   file->new_path = file->path + ".tarvex-new";
   TakeLock(*file, wait_milliseconds);
+  // Under the lock the name is ours: what is there was left by a killed run.
+  // Should it stay, creating the new contents fails and says so.
+  unlink(file->new_path.c_str());
 
   // Look before opening: opening a FIFO or a device can block or act.
   struct stat status;
@@ -161,9 +155,6 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
     // A rename would leave the other names holding the old contents.
     if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
   }
-  // Under the lock the name is ours: what is there was left by a killed run.
-  if (unlink(file.new_path.c_str()) != 0 && errno != ENOENT)
-    RuntimeError("cannot remove", file.new_path, errno);
   // A new file gets the permission bits the process would give any file.
   const mode_t mode = file.fd >= 0 ? 0600 : 0666;
   file.new_fd = open(file.new_path.c_str(),

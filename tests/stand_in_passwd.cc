@@ -1,0 +1,24 @@
+// A stand-in for the password library, with the same export, that some
+// whole-program cases put in the real one's place. Each call appends the
+// plain password and a line feed to "make-password-calls" in the current
+// directory. It returns null for "fail", an empty text for "empty", a text
+// with a line break for "break", and "{SI}" + the plain password otherwise.
+#include <cstdio>
+#include <string>
+
+#include "passwd/passwd.h"
+
+extern "C" const char* MakePassword(const char* plain) {
+  if (std::FILE* calls = std::fopen("make-password-calls", "ab")) {
+    std::fputs(plain, calls);
+    std::fputc('\n', calls);
+    std::fclose(calls);
+  }
+  static std::string returned;
+  const std::string given(plain);
+  if (given == "fail") return nullptr;
+  if (given == "empty") return "";
+  if (given == "break") return "x\r\n[USER=admin]";
+  returned = "{SI}" + given;
+  return returned.c_str();
+}
