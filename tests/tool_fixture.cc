@@ -120,6 +120,7 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   const std::string cwd = options.cwd.empty() ? dir_ : options.cwd;
   const std::string out = options.stdout_path.empty() ? started.out_file : options.stdout_path;
   std::vector<char*> argv;
+  for (const auto& word : options.prefix) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(const_cast<char*>(tool.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -150,7 +151,10 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    execv(tool.c_str(), argv.data());
+    if (options.prefix.empty())
+      execv(tool.c_str(), argv.data());
+    else
+      execvp(argv[0], argv.data());
     _exit(127);
   }
   return started;

@@ -22,6 +22,9 @@ struct StartOptions {
   bool close_stdout = false;       // start with standard output closed
   std::string stdout_path;         // send standard output there instead of capturing it
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; none when negative
+  // A command the tool runs under (strace, setpriv ...), found on PATH: the
+  // process executes prefix, then the tool's path and its parameters.
+  std::vector<std::string> prefix;
 };
 
 // A run started in the background (see ToolTest::Start).
