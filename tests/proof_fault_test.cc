@@ -1,0 +1,342 @@
+// Failures of the system under a run: every system call of the lock, the
+// read and the commit failed in turn, a full disk, a directory the user may
+// not write, an immutable file. The run ends with 217 and a reason, the
+// account file is byte for byte the old one (or, once the rename is done,
+// the new one) and no file of the run is left. Owner, group and mode of the
+// account file survive every commit, and a link stays a link.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "tests/proof_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kAdd = {"-ma", "-unew", "-gstaff", "-eyes", "-a/srv/new,RL"};
+constexpr char kAdded[] = "[USER=new]\r\nGroup=staff\r\nEnable=YES\r\naccess1=/SRV/NEW,RL\r\ntarvex=1\r\n";
+
+class ProofFaultTest : public ProofTest {
+ protected:
+  // The run failed through the run-time error path, with a reason.
+  static void ExpectRuntimeError(const ToolResult& result, const std::string& reason) {
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
+    EXPECT_EQ(result.err.substr(0, 8), "tarvex: ");
+    EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
+  }
+
+  static bool IsRoot() { return geteuid() == 0; }
+
+  // Runs the tool as the user nobody (the tool's folder opened to it).
+  ToolResult RunAsNobody(const std::vector<std::string>& args) const {
+    fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    StartOptions nobody;
+    nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return Run(args, nobody);
+  }
+};
+
+// The system calls of the run from the lock on, each failed with EIO.
+TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+
+  const std::string old = ManyAccounts(200);
+  const std::string added = old + kAdded;
+  WriteFile("vellum.ini", old);
+  ToolResult clean;
+  const std::vector<SyscallPoint> all = TraceOf(kAdd, ".lock", &clean);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  ASSERT_EQ(ReadFile("vellum.ini"), added);
+  const std::vector<std::string> files = ListDir();
+
+  // Calls on files; a failed allocation or exit is another matter.
+  const std::set<std::string> file_calls = {
+      "openat", "flock", "unlink", "newfstatat", "fstat", "statx", "pread64", "read",
+      "fadvise64", "copy_file_range", "write", "fchown", "fchmod", "fsync", "close", "rename"};
+  // Calls whose failure must end the run.
+  const std::set<std::string> must_fail = {"flock", "pread64", "copy_file_range", "write",
+                                           "fchown", "fchmod", "fsync", "rename"};
+  bool renamed = false;
+  int failed = 0;
+  for (const SyscallPoint& point : all) {
+    if (file_calls.count(point.name) == 0) continue;
+    SCOPED_TRACE("failed: " + point.line);
+    WriteFile("vellum.ini", old);
+    const ToolResult result = RunTraced(
+        {"-o", "/dev/null", "-e", "trace=" + point.name, "-e",
+         "inject=" + point.name + ":error=EIO:when=" + std::to_string(point.occurrence)},
+        kAdd);
+    const std::string now = ReadFile("vellum.ini");
+    if (result.status == 0) {
+      EXPECT_EQ(must_fail.count(point.name), 0u) << "a failure was taken for success";
+      EXPECT_TRUE(SameBytes(now, added));
+    } else {
+      ++failed;
+      ExpectRuntimeError(result, "Input/output error");
+      // Before the rename the file is the old one; after it, the new one.
+      EXPECT_TRUE(SameBytes(now, renamed ? added : old));
+    }
+    EXPECT_EQ(ListDir(), files);
+    renamed = renamed || point.name == "rename";
+  }
+  EXPECT_TRUE(renamed);
+  EXPECT_GT(failed, 0);
+}
+
+// Failures the store must ride through, and failures of a kind.
+TEST_F(ProofFaultTest, KindsOfFailure) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+
+  const std::string old = ManyAccounts(200);
+  WriteFile("vellum.ini", old);
+  // Which call of its name is the first of the run's own work.
+  std::map<std::string, int> first;
+  for (const SyscallPoint& point : TraceOf(kAdd, ".lock"))
+    if (first.count(point.name) == 0) first[point.name] = point.occurrence;
+
+  struct Failure {
+    std::string call;
+    std::string error;
+    bool once;  // only the first call of the run's work; else every call
+  };
+  struct {
+    const char* label;
+    std::vector<Failure> failures;
+    std::string reason;  // empty: the run succeeds
+  } const cases[] = {
+      {"no copy in the kernel (ENOSYS)", {{"copy_file_range", "ENOSYS", false}}, ""},
+      {"no copy across file systems (EXDEV)", {{"copy_file_range", "EXDEV", false}}, ""},
+      {"no copy on this file system (EOPNOTSUPP)", {{"copy_file_range", "EOPNOTSUPP", false}}, ""},
+      {"an interrupted write", {{"write", "EINTR", true}}, ""},
+      {"an interrupted read", {{"pread64", "EINTR", true}}, ""},
+      {"an interrupted copy", {{"copy_file_range", "EINTR", true}}, ""},
+      {"an interrupted lock", {{"flock", "EINTR", true}}, ""},
+      {"a disk full while copying", {{"copy_file_range", "ENOSPC", false}}, "No space left on device"},
+      {"a quota exceeded while writing", {{"write", "EDQUOT", true}}, "Disk quota exceeded"},
+      {"a file too large", {{"copy_file_range", "EFBIG", false}}, "File too large"},
+      {"no copy in the kernel, then a full disk",
+       {{"copy_file_range", "ENOSYS", false}, {"write", "ENOSPC", true}}, "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", old);
+    std::vector<std::string> options = {"-o", "/dev/null"};
+    for (const Failure& failure : c.failures) {
+      ASSERT_EQ(first.count(failure.call), 1u) << "the run makes no " << failure.call;
+      options.insert(options.end(), {"-e", "inject=" + failure.call + ":error=" + failure.error +
+                                               (failure.once ? ":when=" + std::to_string(first[failure.call]) : "")});
+    }
+    const ToolResult result = RunTraced(options, kAdd);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(SameBytes(ReadFile("vellum.ini"), old + kAdded));
+    } else {
+      ExpectRuntimeError(result, c.reason);
+      EXPECT_TRUE(SameBytes(ReadFile("vellum.ini"), old));
+    }
+    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  }
+}
+
+// A small file system of its own, filled up.
+TEST_F(ProofFaultTest, AFullDisk) {
+  if (!IsRoot()) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  const std::string disk = Path("disk");
+  fs::create_directory(disk);
+  const std::string old = ManyAccounts(300);  // about 110 KB
+  struct {
+    const char* label;
+    std::string options;
+    bool lock_there;
+  } const cases[] = {
+      {"no room for the new file", "size=160k", false},
+      {"no room for the lock file", "size=1m,nr_inodes=2", false},
+      {"no room for the new file's name", "size=1m,nr_inodes=3", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, c.options.c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+      const std::string& at;
+      ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    WriteFile("disk/vellum.ini", old);
+    if (c.lock_there) WriteFile("disk/vellum.ini.lock", "");
+    const ToolResult result = Run({"-ma", "-unew", "-gstaff", "-idisk/vellum.ini"});
+    ExpectRuntimeError(result, "No space left on device");
+    EXPECT_TRUE(SameBytes(ReadFile("disk/vellum.ini"), old));
+    EXPECT_FALSE(Exists("disk/vellum.ini.tarvex-new"));
+  }
+}
+
+TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
+  if (!IsRoot()) GTEST_SKIP() << "changing to another user needs the superuser";
+  fs::create_directory(Path("ro"));
+  const std::string old = "[USER=a]\r\nGroup=x\r\n";
+  struct {
+    const char* label;
+    bool lock_there;
+    std::string reason;
+  } const cases[] = {
+      {"no lock file yet", false, "cannot open the lock " + Path("ro/vellum.ini.lock")},
+      {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::permissions(Path("ro"), fs::perms::owner_all);
+    fs::remove(Path("ro/vellum.ini.lock"));
+    WriteFile("ro/vellum.ini", old);
+    fs::permissions(Path("ro/vellum.ini"), fs::perms(0666));
+    if (c.lock_there) {
+      WriteFile("ro/vellum.ini.lock", "");
+      fs::permissions(Path("ro/vellum.ini.lock"), fs::perms(0666));
+    }
+    fs::permissions(Path("ro"), fs::perms(0555));
+    const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-iro/vellum.ini"});
+    ExpectRuntimeError(result, c.reason + ": Permission denied");
+    EXPECT_TRUE(SameBytes(ReadFile("ro/vellum.ini"), old));
+    EXPECT_FALSE(Exists("ro/vellum.ini.tarvex-new"));
+  }
+}
+
+TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
+  const std::string old = "[USER=a]\r\nGroup=x\r\n";
+  struct {
+    const char* label;
+    std::string target;  // what gets the attribute
+    std::string attribute;
+    std::string reason;
+  } const cases[] = {
+      {"an immutable file", "data/vellum.ini", "+i", "cannot rename"},
+      {"an append-only file", "data/vellum.ini", "+a", "cannot rename"},
+      {"an immutable folder", "data", "+i", "cannot create"},
+  };
+  fs::create_directory(Path("data"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("data/vellum.ini", old);
+    WriteFile("data/vellum.ini.lock", "");
+    const std::string on = "chattr " + c.attribute + " " + Path(c.target) + " 2>/dev/null";
+    const std::string off = "chattr -ia " + Path(c.target);
+    if (std::system(on.c_str()) != 0)
+      GTEST_SKIP() << "chattr " << c.attribute << " does not work here (not the superuser, or "
+                   << "a file system without attributes)";
+    const ToolResult result = Run({"-mc", "-ua", "-gy", "-idata/vellum.ini"});
+    EXPECT_EQ(std::system(off.c_str()), 0);
+    ExpectRuntimeError(result, c.reason);
+    EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
+    EXPECT_FALSE(Exists("data/vellum.ini.tarvex-new"));
+  }
+}
+
+TEST_F(ProofFaultTest, OwnerGroupAndModeSurviveEveryCommit) {
+  if (!IsRoot()) GTEST_SKIP() << "giving files to other users needs the superuser";
+  struct {
+    const char* label;
+    uid_t owner;
+    gid_t group;
+    unsigned mode;
+  } const cases[] = {
+      {"private", 0, 0, 0600},
+      {"another user and group, group reads", 1234, 5678, 0640},
+      {"everyone reads", 4321, 0, 0644},
+      {"group writes, set-group-ID", 0, 5678, 02660},
+      {"read-only for all", 1234, 1234, 0444},
+      {"sticky, others write", 1234, 5678, 01606},
+  };
+  const std::vector<std::vector<std::string>> runs = {
+      {"-ma", "-unew", "-gstaff"}, {"-mc", "-ua", "-gy"}, {"-md", "-unew"}, {"-md", "-ua"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+    ASSERT_EQ(chown(Path("vellum.ini").c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(Path("vellum.ini").c_str(), c.mode), 0);
+    for (const auto& args : runs) {
+      SCOPED_TRACE(args[0] + args[1]);
+      const ToolResult result = Run(args);
+      EXPECT_EQ(result.status, 0) << result.err;
+      struct stat after;
+      ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
+      EXPECT_EQ(after.st_uid, c.owner);
+      EXPECT_EQ(after.st_gid, c.group);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(ReadFile("vellum.ini"), "");
+  }
+}
+
+// A user who may write the file but may not give a new file its owner: the
+// commit would hand the accounts to that user, so the run refuses.
+TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
+  if (!IsRoot()) GTEST_SKIP() << "changing to another user needs the superuser";
+  fs::create_directory(Path("shared"));
+  fs::permissions(Path("shared"), fs::perms::all);
+  const std::string old = "[USER=a]\r\nGroup=x\r\n";
+  WriteFile("shared/vellum.ini", old);
+  ASSERT_EQ(chown(Path("shared/vellum.ini").c_str(), 0, 65534), 0);
+  ASSERT_EQ(chmod(Path("shared/vellum.ini").c_str(), 0664), 0);
+  const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-ishared/vellum.ini"});
+  ExpectRuntimeError(result, "Operation not permitted");
+  EXPECT_TRUE(SameBytes(ReadFile("shared/vellum.ini"), old));
+  struct stat after;
+  ASSERT_EQ(stat(Path("shared/vellum.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_FALSE(Exists("shared/vellum.ini.tarvex-new"));
+
+  // The user's own file in the same folder stays the user's.
+  WriteFile("shared/own.ini", old);
+  ASSERT_EQ(chown(Path("shared/own.ini").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(RunAsNobody({"-mc", "-ua", "-gy", "-ishared/own.ini"}).status, 0);
+  ASSERT_EQ(stat(Path("shared/own.ini").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(ReadFile("shared/own.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
+}
+
+TEST_F(ProofFaultTest, ALinkStaysALink) {
+  fs::create_directories(Path("real/data"));
+  fs::create_directory(Path("links"));
+  WriteFile("real/data/users.ini", "[USER=a]\r\nGroup=x\r\n");
+  // vellum.ini -> links/users.ini -> (absolute) real/data/users.ini
+  fs::create_symlink(Path("real/data/users.ini"), Path("links/users.ini"));
+  fs::create_symlink("links/users.ini", Path("vellum.ini"));
+  const std::vector<std::string> files = ListDir();
+  struct {
+    std::vector<std::string> args;
+    std::string after;
+  } const steps[] = {
+      {{"-ma", "-ub", "-gstaff"}, "[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {{"-mc", "-ua", "-gy"}, "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {{"-md", "-ua"}, "[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.args[0]);
+    const ToolResult result = Run(step.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(fs::read_symlink(Path("vellum.ini")), "links/users.ini");
+    EXPECT_EQ(fs::read_symlink(Path("links/users.ini")), Path("real/data/users.ini"));
+    EXPECT_EQ(ReadFile("real/data/users.ini"), step.after);
+  }
+  EXPECT_EQ(ListDir(), files);
+  // The lock lives beside the real file, and nothing else does.
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(Path("real/data"))) beside.push_back(entry.path().filename());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"users.ini", "users.ini.lock"}));
+}
+
+}  // namespace
