@@ -6,17 +6,7 @@
 
 namespace {
 
-class RunTest : public ToolTest {
- protected:
-  // The console block of a refusal, after the usage text.
-  static std::string ErrorBlock(int code, const std::string& message, const std::string& user,
-                                const std::string& password, const std::string& group,
-                                const std::string& mode, const std::string& ini) {
-    return std::string(kUsageText) + "ERROR " + std::to_string(code) + ": " + message +
-           "\r\nUser  :" + user + "\r\nPass  :" + password + "\r\nGroup :" + group +
-           "\r\nMode  :" + mode + "\r\nINI   :" + ini + "\r\n";
-  }
-};
+using RunTest = ToolTest;
 
 TEST_F(RunTest, AnEmptyCommandLineShowsTheUsageText) {
   struct {
@@ -51,17 +41,17 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
     std::string out;
   } const cases[] = {
       {"missing account file", false, {"-mx"}, 101,
-       ErrorBlock(101, "INI File Not Found", "", "", "", "x", ini)},
+       RefusalOutput(101, "INI File Not Found", "", "", "", "x", ini)},
       {"the file is tested before the mode", false, {"-ujdoe", "-mz"}, 101,
-       ErrorBlock(101, "INI File Not Found", "jdoe", "", "", "z", ini)},
+       RefusalOutput(101, "INI File Not Found", "jdoe", "", "", "z", ini)},
       {"bad mode", true, {"-mX", "-uJDoe", "-pS3cret", "-gStaff"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "JDoe", "S3cret", "Staff", "x", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "JDoe", "S3cret", "Staff", "x", ini)},
       {"no mode at all", true, {"-ujdoe"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
       {"an empty mode leaves the typed one", true, {"-m", "-madd"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
       {"a mode word that does not start with a/c/d", true, {"-mx", "-ma"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
       {"quiet refusal prints nothing", false, {"-q", "-ma", "-ujdoe"}, 101, ""},
       {"quiet bad mode prints nothing", true, {"-mq", "-q"}, 104, ""},
   };
@@ -114,7 +104,7 @@ TEST_F(RunTest, TheAccountFileIsResolvedBesideTheExecutable) {
     EXPECT_EQ(result.status, c.status);
     const std::string message = c.status == 101 ? "INI File Not Found"
                                                 : "Bad Mode Parameter - Mode not supported.";
-    EXPECT_EQ(result.out, ErrorBlock(c.status, message, "", "", "", "z", c.shown));
+    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
   }
 }
 
@@ -123,7 +113,7 @@ TEST_F(RunTest, LongParametersAreKeptWhole) {
   const std::string user(300, 'u');
   const ToolResult result = Run({"-mz", "-u" + user});
   EXPECT_EQ(result.status, 104);
-  EXPECT_EQ(result.out, ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
+  EXPECT_EQ(result.out, RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
                                    "z", Path("vellum.ini")));
 }
 
