@@ -130,11 +130,19 @@ TEST_F(RunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write to standard output: Bad file descriptor\n");
 
-  // Quiet runs write nothing to the console, so a closed one does not matter.
-  WriteFile("vellum.ini", "");
-  result = Run({"-mz", "-q"}, closed);
+  // Quiet runs write nothing to the console, so a closed one does not matter;
+  // and the files the run opens never take the closed console's place.
+  WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
+  result = Run({"-mz", "-q", "-l"}, closed);
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.err, "");
+  // A console line that cannot be written never lands in the log instead.
+  result = Run({"-ma", "-unew", "-l"}, closed);
+  EXPECT_EQ(result.status, 217);
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find("\r\n"), 0u);
+  EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
 }
 
 }  // namespace
