@@ -8,46 +8,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "account/ini_testing.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class AccountStoreTest : public ::testing::Test {
+class AccountStoreTest : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvex-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
-  std::vector<std::string> ListDir(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(sub.empty() ? dir_ : Path(sub)))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   // One add as the account update makes it: read back, then write.
   void AddAccount(const std::string& name, const std::string& user) const {
     AccountStore* store = OpenAccountFile(Path(name));
@@ -57,8 +27,6 @@ class AccountStoreTest : public ::testing::Test {
     WriteKey(*store, "USER=" + user, "tarvex", "1");
     CloseAccountFile(store);
   }
-
-  std::string dir_;
 };
 
 TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {

@@ -300,7 +300,7 @@ TEST_F(LogTest, RunsSideBySideEachLeaveAWholeRecord) {
   const std::string found = ": INI File Found :" + Path("vellum.ini");
   for (const auto& record : records) {
     ASSERT_GE(record.size(), 3u);
-    const int run = std::stoi(record[2].substr(record[2].find("-uuser") + 6));
+    const int run = std::stoi(record[2].substr(record[2].find(" -uuser") + 7));
     seen.push_back(run);
     const std::string user = "user" + std::to_string(run);
     const std::vector<std::string> header =

@@ -6,17 +6,7 @@
 
 namespace {
 
-class RunTest : public ToolTest {
- protected:
-  // The console block of a refusal, after the usage text.
-  static std::string ErrorBlock(int code, const std::string& message, const std::string& user,
-                                const std::string& password, const std::string& group,
-                                const std::string& mode, const std::string& ini) {
-    return std::string(kUsageText) + "ERROR " + std::to_string(code) + ": " + message +
-           "\r\nUser  :" + user + "\r\nPass  :" + password + "\r\nGroup :" + group +
-           "\r\nMode  :" + mode + "\r\nINI   :" + ini + "\r\n";
-  }
-};
+using RunTest = ToolTest;
 
 TEST_F(RunTest, AnEmptyCommandLineShowsTheUsageText) {
   struct {
@@ -51,17 +41,17 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
     std::string out;
   } const cases[] = {
       {"missing account file", false, {"-mx"}, 101,
-       ErrorBlock(101, "INI File Not Found", "", "", "", "x", ini)},
+       RefusalOutput(101, "INI File Not Found", "", "", "", "x", ini)},
       {"the file is tested before the mode", false, {"-ujdoe", "-mz"}, 101,
-       ErrorBlock(101, "INI File Not Found", "jdoe", "", "", "z", ini)},
+       RefusalOutput(101, "INI File Not Found", "jdoe", "", "", "z", ini)},
       {"bad mode", true, {"-mX", "-uJDoe", "-pS3cret", "-gStaff"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "JDoe", "S3cret", "Staff", "x", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "JDoe", "S3cret", "Staff", "x", ini)},
       {"no mode at all", true, {"-ujdoe"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
       {"an empty mode leaves the typed one", true, {"-m", "-madd"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
       {"a mode word that does not start with a/c/d", true, {"-mx", "-ma"}, 104,
-       ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
       {"quiet refusal prints nothing", false, {"-q", "-ma", "-ujdoe"}, 101, ""},
       {"quiet bad mode prints nothing", true, {"-mq", "-q"}, 104, ""},
   };
@@ -114,7 +104,7 @@ TEST_F(RunTest, TheAccountFileIsResolvedBesideTheExecutable) {
     EXPECT_EQ(result.status, c.status);
     const std::string message = c.status == 101 ? "INI File Not Found"
                                                 : "Bad Mode Parameter - Mode not supported.";
-    EXPECT_EQ(result.out, ErrorBlock(c.status, message, "", "", "", "z", c.shown));
+    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
   }
 }
 
@@ -123,7 +113,7 @@ TEST_F(RunTest, LongParametersAreKeptWhole) {
   const std::string user(300, 'u');
   const ToolResult result = Run({"-mz", "-u" + user});
   EXPECT_EQ(result.status, 104);
-  EXPECT_EQ(result.out, ErrorBlock(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
+  EXPECT_EQ(result.out, RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
                                    "z", Path("vellum.ini")));
 }
 
@@ -140,11 +130,19 @@ TEST_F(RunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write to standard output: Bad file descriptor\n");
 
-  // Quiet runs write nothing to the console, so a closed one does not matter.
-  WriteFile("vellum.ini", "");
-  result = Run({"-mz", "-q"}, closed);
+  // Quiet runs write nothing to the console, so a closed one does not matter;
+  // and the files the run opens never take the closed console's place.
+  WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
+  result = Run({"-mz", "-q", "-l"}, closed);
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.err, "");
+  // A console line that cannot be written never lands in the log instead.
+  result = Run({"-ma", "-unew", "-l"}, closed);
+  EXPECT_EQ(result.status, 217);
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find("\r\n"), 0u);
+  EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ const char kUsageText[] =
     "Items with spaces, enclose in \" \".  Extra parameters are ignored\r\n"
     "\r\n";
 
+std::string RefusalOutput(int code, const std::string& message, const std::string& user,
+                          const std::string& password, const std::string& group,
+                          const std::string& mode, const std::string& ini) {
+  return std::string(kUsageText) + "ERROR " + std::to_string(code) + ": " + message +
+         "\r\nUser  :" + user + "\r\nPass  :" + password + "\r\nGroup :" + group +
+         "\r\nMode  :" + mode + "\r\nINI   :" + ini + "\r\n";
+}
+
 namespace {
 
 std::string MakeTempDir(const char* prefix) {

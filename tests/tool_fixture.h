@@ -71,3 +71,9 @@ class ToolTest : public ::testing::Test {
 
 // The usage text the tool prints, CR LF line ends included.
 extern const char kUsageText[];
+
+// What a refused run prints: the usage text, then the error block with the
+// user, password, group, mode and account file shown.
+std::string RefusalOutput(int code, const std::string& message, const std::string& user,
+                          const std::string& password, const std::string& group,
+                          const std::string& mode, const std::string& ini);

@@ -59,9 +59,7 @@ class UpdateTest : public ToolTest {
   std::string Refusal(int code, const std::string& message, const std::string& user,
                       const std::string& password, const std::string& group,
                       const std::string& mode) const {
-    return std::string(kUsageText) + "ERROR " + std::to_string(code) + ": " + message +
-           "\r\nUser  :" + user + "\r\nPass  :" + password + "\r\nGroup :" + group +
-           "\r\nMode  :" + mode + "\r\nINI   :" + Path("vellum.ini") + "\r\n";
+    return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
   }
 
   // The value of the Password line that opens the user's section; empty

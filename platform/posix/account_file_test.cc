@@ -10,19 +10,18 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class AccountFileLockTest : public ::testing::Test {
+class AccountFileLockTest : public ScratchDirTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvex-lock-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    name_ = dir_ + "/vellum.ini";
+    ScratchDirTest::SetUp();
+    name_ = Path("vellum.ini");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Holds the lock as another run would, on a descriptor of its own.
   int HoldLock() const {
@@ -32,7 +31,6 @@ class AccountFileLockTest : public ::testing::Test {
     return fd;
   }
 
-  std::string dir_;
   std::string name_;
 };
 

@@ -8,36 +8,20 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class LogFileTest : public ::testing::Test {
+class LogFileTest : public ScratchDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvex-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string LogPath() const { return Path("tarvex.log"); }
 
-  std::string Path() const { return dir_ + "/tarvex.log"; }
-
-  void Write(const std::string& bytes) const {
-    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bytes;
-  }
-  std::string Read() const {
-    std::ostringstream bytes;
-    bytes << std::ifstream(Path(), std::ios::binary).rdbuf();
-    return bytes.str();
-  }
-
- private:
-  std::string dir_;
+  void Write(const std::string& bytes) const { WriteFile("tarvex.log", bytes); }
+  std::string Read() const { return ReadFile("tarvex.log"); }
 };
 
 TEST_F(LogFileTest, AppendsAfterCuttingAtAnEndOfFileMarkNearTheEnd) {
@@ -63,9 +47,9 @@ TEST_F(LogFileTest, AppendsAfterCuttingAtAnEndOfFileMarkNearTheEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove(Path());
+    fs::remove(LogPath());
     if (c.exists) Write(c.before);
-    LogFileHandle* file = OpenLogFile(Path());
+    LogFileHandle* file = OpenLogFile(LogPath());
     AppendToLogFile(*file, "NEW");
     CloseLogFile(file);
     EXPECT_EQ(Read(), c.after);
@@ -74,13 +58,13 @@ TEST_F(LogFileTest, AppendsAfterCuttingAtAnEndOfFileMarkNearTheEnd) {
 
 TEST_F(LogFileTest, WaitsWhileAnotherOpenFileHoldsIt) {
   Write("old\r\n");
-  const int holder = open(Path().c_str(), O_RDWR);
+  const int holder = open(LogPath().c_str(), O_RDWR);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
   std::atomic<bool> opened = false;
   std::thread other([&] {
-    LogFileHandle* file = OpenLogFile(Path());
+    LogFileHandle* file = OpenLogFile(LogPath());
     opened = true;
     AppendToLogFile(*file, "second\r\n");
     CloseLogFile(file);
@@ -98,17 +82,17 @@ TEST_F(LogFileTest, WaitsWhileAnotherOpenFileHoldsIt) {
 
 TEST_F(LogFileTest, FollowsAFileReplacedWhileWaiting) {
   Write("old\r\n");
-  const int holder = open(Path().c_str(), O_RDWR);
+  const int holder = open(LogPath().c_str(), O_RDWR);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
   std::thread other([&] {
-    LogFileHandle* file = OpenLogFile(Path());
+    LogFileHandle* file = OpenLogFile(LogPath());
     AppendToLogFile(*file, "second\r\n");
     CloseLogFile(file);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  fs::remove(Path());
+  fs::remove(LogPath());
   Write("new\r\n");
   close(holder);
   other.join();
