@@ -27,6 +27,8 @@
 #                              size) is not run; its time is shown estimated
 #   PEERS="crudini crudini-merge configparser profile"   (PEERS= for none)
 #   OUT=docs/benchmark.md      the document to update; OUT=- prints instead
+#   COMPARE=dir                also time the tarvex built in dir ("tarvex-b"),
+#                              beside the first in the same runs
 # The peers take seconds to tens of seconds per operation on the largest
 # file; the whole run stays within about a quarter of an hour on two cores.
 set -euo pipefail
@@ -91,6 +93,13 @@ trap 'exit 130' INT TERM
 mkdir -p "$work/bin" "$work/cmd" "$work/rss" "$work/json"
 cp "$build/tarvex" "$work/bin/"
 cp "$build"/*.so* "$work/bin/" 2>/dev/null || true
+own=(tarvex)
+if [ -n "${COMPARE:-}" ]; then
+  mkdir -p "$work/bin-b"
+  cp "$COMPARE/tarvex" "$work/bin-b/"
+  cp "$COMPARE"/*.so* "$work/bin-b/" 2>/dev/null || true
+  own+=(tarvex-b)
+fi
 cc -O2 -o "$work/bin/floor" bench/peers/floor.c
 ini=$work/vellum.ini
 
@@ -163,16 +172,18 @@ for s in "${!sizes[@]}"; do
       change) tarvex_cmd="$work/bin/tarvex -mc -u$(middle_user "$n") -gother -i$ini" ;;
       delete) tarvex_cmd="$work/bin/tarvex -md -u$(middle_user "$n") -i$ini" ;;
     esac
-    note "$n accounts, $op: tarvex and the floor, $runs runs each"
+    note "$n accounts, $op: ${own[*]} and the floor, $runs runs each"
+    compared=()
+    [ -n "${COMPARE:-}" ] && compared=(-n tarvex-b "${tarvex_cmd/$work\/bin\//$work/bin-b/}")
     hyperfine -N --style none --runs "$runs" --warmup 2 --prepare "cp $work/pristine.ini $ini" \
       --export-json "$work/json/$n-$op-own.json" \
-      -n tarvex "$tarvex_cmd" -n floor "$work/bin/floor $ini" >/dev/null
-    ms[$n,$op,tarvex]=$(median_ms "$work/json/$n-$op-own.json" tarvex)
-    ms[$n,$op,floor]=$(median_ms "$work/json/$n-$op-own.json" floor)
-    for tool in tarvex floor; do
+      -n tarvex "$tarvex_cmd" "${compared[@]}" -n floor "$work/bin/floor $ini" >/dev/null
+    for tool in "${own[@]}" floor; do
+      ms[$n,$op,$tool]=$(median_ms "$work/json/$n-$op-own.json" "$tool")
       cp "$work/pristine.ini" "$ini"
       case $tool in
         tarvex) read -r -a words <<<"$tarvex_cmd" ;;
+        tarvex-b) read -r -a words <<<"${tarvex_cmd/$work\/bin\//$work/bin-b/}" ;;
         floor) words=("$work/bin/floor" "$ini") ;;
       esac
       rss[$n,$op,$tool]=$(/usr/bin/time -f %M "${words[@]}" 2>&1 >/dev/null | tail -1)
@@ -207,8 +218,8 @@ ratio() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.2f", t / f }'; }
 results() {
   echo "Run on $(date -u +%Y-%m-%d) by \`bash bench/peers/run.sh\`: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'))," \
        "$(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo) memory, Linux $(uname -r)," \
-       "$(stat -f -c %T "$work") on $(df --output=source "$work" | tail -1) ($(lsblk -dno ROTA "$(df --output=source "$work" | tail -1)" 2>/dev/null | sed 's/ //g; s/^1$/reported rotational, a virtual disk/; s/^0$/non-rotational/'))."
-  echo "Versions: $(hyperfine --version), crudini $(crudini --version 2>/dev/null || echo -), $(python3 --version 2>&1), $(wine --version 2>/dev/null | head -1 || echo "wine -")."
+       "$(df --output=fstype "$work" | tail -1) on $(df --output=source "$work" | tail -1) ($(lsblk -dno ROTA "$(df --output=source "$work" | tail -1)" 2>/dev/null | sed 's/ //g; s/^1$/reported rotational, a virtual disk/; s/^0$/non-rotational/'))."
+  echo "Versions: $(hyperfine --version), $(crudini --version 2>/dev/null || echo "crudini -"), $(python3 --version 2>&1), $(wine --version 2>/dev/null | head -1 || echo "wine -")."
   echo "tarvex and the floor: median of $runs runs after 2 warm-up runs; peers: median of ${peer_runs[*]} run(s) for the sizes in order."
   echo
   echo "Median wall time in milliseconds, and in brackets its ratio to the floor of the same operation; peak resident memory in KiB."
@@ -217,7 +228,7 @@ results() {
   echo "| Accounts (file size) | Tool | Add | Change | Delete | Peak memory add / change / delete |"
   echo "|---|---|---:|---:|---:|---:|"
   for n in "${sizes[@]}"; do
-    for tool in tarvex floor "${peers[@]}"; do
+    for tool in "${own[@]}" floor "${peers[@]}"; do
       row="| $n ($((bytes[n] / 1024)) KiB) | $tool"
       for op in "${ops[@]}"; do
         local mark=""
