@@ -37,6 +37,18 @@ void IniDocument::Scan() {
     if (section.scanned) continue;
     section.found = std::move(scanner.Sections()[next++]);
     section.scanned = true;
+    // The first copy's own bytes: the only part of the file kept.
+    if (section.found.copies.empty()) continue;
+    const ByteRange first = section.found.copies.front();
+    section.found.first.resize(static_cast<std::size_t>(first.end - first.start));
+    std::size_t have = 0;
+    while (have < section.found.first.size()) {
+      const std::size_t got = source_(first.start + have, section.found.first.data() + have,
+                                      section.found.first.size() - have);
+      if (got == 0) break;
+      have += got;
+    }
+    section.found.first.resize(have);
   }
 }
 

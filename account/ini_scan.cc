@@ -13,6 +13,22 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kCr = "\r";
 constexpr std::string_view kLf = "\n";
 
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+// The first "]" or line-break byte at or after from; chunk.size() when none.
+std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
+  for (std::size_t i = from; i < chunk.size(); ++i)
+    if (chunk[i] == ']' || IsLineBreakByte(chunk[i])) return i;
+  return chunk.size();
+}
+
+// The first byte c at or after from; chunk.size() when none.
+std::size_t Find(std::string_view chunk, char c, std::size_t from) {
+  const void* found = std::memchr(chunk.data() + from, c, chunk.size() - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data())
+               : chunk.size();
+}
+
 }  // namespace
 
 IniScanner::IniScanner(const std::vector<std::string>& names) {
@@ -28,92 +44,96 @@ void IniScanner::Feed(std::string_view chunk) {
   for (std::size_t i = 0; i < chunk.size() && head_size_ < 2; ++i)
     head_[head_size_++] = static_cast<unsigned char>(chunk[i]);
   if (chunk.empty()) return;
+  if (first_break_ != FirstBreak::kKnown) NoteFirstBreak(chunk);
 
   std::size_t i = 0;
-  if (pending_cr_) {
-    pending_cr_ = false;
-    const bool crlf = chunk.front() == '\n';
-    EndLine(partial_, crlf ? kCrLf : kCr);
-    partial_.clear();
-    if (crlf) i = 1;
+  if (in_header_) {
+    i = FindNameEnd(chunk, 0);
+    header_name_.append(chunk.substr(0, i));
+    if (i < chunk.size()) {
+      in_header_ = false;
+      EndHeader(header_start_, header_name_);
+    }
   }
-  // The next CR and the next LF, each found by memchr and kept until passed.
-  const auto next = [&chunk](char c, std::size_t from) {
-    const void* found = std::memchr(chunk.data() + from, c, chunk.size() - from);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data())
-                 : chunk.size();
-  };
-  std::size_t next_cr = next('\r', i);
-  std::size_t next_lf = next('\n', i);
   while (i < chunk.size()) {
-    if (next_cr < i) next_cr = next('\r', i);
-    if (next_lf < i) next_lf = next('\n', i);
-    const std::size_t j = std::min(next_cr, next_lf);
-    if (j == chunk.size()) {
-      partial_.append(chunk.substr(i));
-      return;
+    const std::size_t bracket = Find(chunk, '[', i);
+    if (bracket == chunk.size()) break;
+    i = bracket + 1;
+    // A header's "[" is the first byte of its line that is not a blank.
+    std::size_t k = bracket;
+    while (k > 0 && IsBlank(chunk[k - 1])) --k;
+    std::uint64_t line_start = tail_line_start_;
+    if (k > 0) {
+      if (!IsLineBreakByte(chunk[k - 1])) continue;
+      line_start = offset_ + k;
+    } else if (!tail_at_line_start_) {
+      continue;
     }
-    std::string_view content = chunk.substr(i, j - i);
-    if (!partial_.empty()) {
-      partial_.append(content);
-      content = partial_;
+    const std::size_t end = FindNameEnd(chunk, i);
+    if (end == chunk.size()) {
+      // The name runs on into the next chunk.
+      in_header_ = true;
+      header_start_ = line_start;
+      header_name_.assign(chunk.substr(i));
+      break;
     }
-    std::string_view line_break = kLf;
-    if (chunk[j] == '\r') {
-      if (j + 1 == chunk.size()) {
-        // The next chunk tells whether this CR is part of a CR LF.
-        if (partial_.empty()) partial_.assign(content);
-        pending_cr_ = true;
-        return;
-      }
-      line_break = chunk[j + 1] == '\n' ? kCrLf : kCr;
-    }
-    EndLine(content, line_break);
-    partial_.clear();
-    i = j + line_break.size();
+    EndHeader(line_start, chunk.substr(i, end - i));
+    i = end;
   }
+
+  // What the next chunk's first bytes follow.
+  std::size_t k = chunk.size();
+  while (k > 0 && IsBlank(chunk[k - 1])) --k;
+  if (in_header_) {
+    tail_at_line_start_ = false;
+  } else if (k > 0) {
+    tail_at_line_start_ = IsLineBreakByte(chunk[k - 1]);
+    tail_line_start_ = offset_ + k;
+  }
+  facts_.ends_with_break = IsLineBreakByte(chunk.back());
+  offset_ += chunk.size();
 }
 
 void IniScanner::Finish() {
-  if (pending_cr_)
-    EndLine(partial_, kCr);
-  else if (!partial_.empty())
-    EndLine(partial_, {});
-  partial_.clear();
-  pending_cr_ = false;
-  if (open_ != kNone) sections_[open_].copies.back().end = position_;
+  if (in_header_) {
+    in_header_ = false;
+    EndHeader(header_start_, header_name_);
+  }
+  if (first_break_ == FirstBreak::kCr) facts_.line_end = std::string(kCr);
+  if (open_ != kNone) sections_[open_].copies.back().end = offset_;
   open_ = kNone;
-  capturing_ = false;
-  facts_.size = position_;
+  facts_.size = offset_;
   facts_.utf16 = head_size_ == 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) ||
                                      (head_[0] == 0xFE && head_[1] == 0xFF));
 }
 
-void IniScanner::EndLine(std::string_view content, std::string_view line_break) {
-  const std::uint64_t start = position_;
-  position_ += content.size() + line_break.size();
-  facts_.ends_with_break = !line_break.empty();
-  if (!seen_break_ && !line_break.empty()) {
-    facts_.line_end.assign(line_break);
-    seen_break_ = true;
+void IniScanner::NoteFirstBreak(std::string_view chunk) {
+  if (first_break_ == FirstBreak::kCr) {
+    facts_.line_end = std::string(chunk.front() == '\n' ? kCrLf : kCr);
+    first_break_ = FirstBreak::kKnown;
+    return;
   }
+  const std::size_t at = std::min(Find(chunk, '\r', 0), Find(chunk, '\n', 0));
+  if (at == chunk.size()) return;
+  if (chunk[at] == '\n') {
+    facts_.line_end = std::string(kLf);
+  } else if (at + 1 == chunk.size()) {
+    first_break_ = FirstBreak::kCr;  // the next chunk tells
+    return;
+  } else {
+    facts_.line_end = std::string(chunk[at + 1] == '\n' ? kCrLf : kCr);
+  }
+  first_break_ = FirstBreak::kKnown;
+}
 
-  // Only a header line matters here; most lines are keys.
-  const std::size_t first = content.find_first_not_of(" \t\v");
-  const IniLine line = first != std::string_view::npos && content[first] == '['
-                           ? ParseIniLine(content)
-                           : IniLine();
-  if (line.kind == IniLineKind::kHeader) {
-    if (open_ != kNone) sections_[open_].copies.back().end = start;
-    open_ = kNone;
-    capturing_ = false;
-    for (std::size_t k = 0; k < sections_.size(); ++k) {
-      if (!EqualsIgnoringAsciiCase(line.name, sections_[k].name)) continue;
-      open_ = k;
-      sections_[k].copies.push_back({start, start});
-      capturing_ = sections_[k].copies.size() == 1;
-      break;
-    }
+void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
+  if (open_ != kNone) sections_[open_].copies.back().end = line_start;
+  open_ = kNone;
+  name = TrimBlanks(name);
+  for (std::size_t k = 0; k < sections_.size(); ++k) {
+    if (!EqualsIgnoringAsciiCase(name, sections_[k].name)) continue;
+    open_ = k;
+    sections_[k].copies.push_back({line_start, line_start});
+    break;
   }
-  if (capturing_) sections_[open_].first.append(content).append(line_break);
 }

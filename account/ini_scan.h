@@ -1,8 +1,11 @@
 // Finds sections of the account file while its bytes stream past in chunks
 // of any size, keeping only what an edit needs: where every copy of each
-// section asked for lies, the bytes of its first copy, and a few facts about
-// the whole file. Memory stays flat however long the file is (it grows only
-// with the longest line and with the sections asked for). No system call.
+// section asked for lies, and a few facts about the whole file. Memory stays
+// flat however long the file is (it grows only with the longest header line
+// and with the sections asked for). No system call.
+//
+// Only header lines matter, so the scan jumps from one "[" to the next and
+// looks at the few bytes around each; the other lines are never walked.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +35,7 @@ struct IniFileFacts {
 struct SectionCopies {
   std::string name;  // as asked for
   std::vector<ByteRange> copies;
-  std::string first;  // the bytes of copies[0]; empty when there is none
+  std::string first;  // the bytes of copies[0], filled in by the reader
 };
 
 class IniScanner {
@@ -50,17 +53,28 @@ class IniScanner {
   std::vector<SectionCopies>& Sections() { return sections_; }
 
  private:
-  void EndLine(std::string_view content, std::string_view line_break);
+  // Ends the header line that starts at line_start; name is its text
+  // between "[" and the first "]" or the line's end.
+  void EndHeader(std::uint64_t line_start, std::string_view name);
+  // Learns the file's own line break from its first one.
+  void NoteFirstBreak(std::string_view chunk);
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
-  bool seen_break_ = false;
   unsigned char head_[2] = {0, 0};
   std::size_t head_size_ = 0;
-  std::uint64_t position_ = 0;  // start of the line being collected
-  std::string partial_;         // the collected start of a line cut by a chunk's end
-  bool pending_cr_ = false;     // partial_ ended at a CR that an LF may follow
-  std::size_t open_ = kNone;    // the section whose copy is open
-  bool capturing_ = false;      // the open copy is the first one
+  std::uint64_t offset_ = 0;  // of the chunk being fed
+  // The first line break: not seen yet, seen as a CR at a chunk's end (a
+  // CR LF's, or a CR alone), or known.
+  enum class FirstBreak { kUnseen, kCr, kKnown } first_break_ = FirstBreak::kUnseen;
+  // The bytes fed so far end with blanks only since a line start (the file's
+  // start included), and that line start.
+  bool tail_at_line_start_ = true;
+  std::uint64_t tail_line_start_ = 0;
+  // A header line whose name a chunk's end cut: its start and its name so far.
+  bool in_header_ = false;
+  std::uint64_t header_start_ = 0;
+  std::string header_name_;
+  std::size_t open_ = kNone;  // the section whose copy is open
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
