@@ -13,6 +13,7 @@ CXX=clang++ cmake -S . -B "$build" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF >/dev/nul
 cmake --build "$build" -j "$(nproc)" --target $(cd fuzz && ls *_fuzz.cc | sed 's/\.cc$//')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+passed=0
 for source in fuzz/*_fuzz.cc; do
   target=$(basename "$source" .cc)
   corpus=fuzz/corpus/${target%_fuzz}
@@ -27,5 +28,6 @@ for source in fuzz/*_fuzz.cc; do
     exit 1
   fi
   tail -n 1 "$scratch/$target.log"
+  passed=$((passed + 1))
 done
-echo "fuzzing: no crash"
+echo "fuzzing: $passed passed, 0 failed"
