@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/proof_support.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -33,20 +34,6 @@ class StoreTest : public ToolTest {
       start = end + 1;
     }
     return headers;
-  }
-
-  // An account file of n accounts, each of twelve keys.
-  static std::string Accounts(int n) {
-    std::string text = "[GLOBAL]\r\nVersion=1\r\n";
-    for (int i = 0; i < n; ++i) {
-      const std::string user = "user" + std::to_string(i);
-      text += "\r\n[USER=" + user + "]\r\nGroup=staff\r\nPassword=$6$salt$" + std::string(86, 'h') +
-              "\r\nHomedir=/srv/" + user +
-              "\r\nEnable=YES\r\nHideHidden=NO\r\nRelPaths=YES\r\nAlwaysAllowLogin=NO\r\n"
-              "OneLoginPerIP=NO\r\nLoginMesFile=/srv/motd\r\naccess1=/SRV/" + user +
-              ",RWMLCDP\r\naccess2=/SRV/PUBLIC,RL\r\ntarvex=1\r\n";
-    }
-    return text;
   }
 };
 
@@ -93,7 +80,7 @@ TEST_F(StoreTest, OfRunsAddingOneUserExactlyOneSucceeds) {
 }
 
 TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
-  const std::string old = Accounts(20000);
+  const std::string old = ManyAccounts(20000);
   const std::string added = old + "[USER=killed]\r\nGroup=staff\r\ntarvex=1\r\n";
   const std::vector<std::string> add = {"-ma", "-ukilled", "-gstaff"};
 
@@ -132,7 +119,7 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
 }
 
 TEST_F(StoreTest, AWriteThatFailsLeavesTheFileAsItWas) {
-  const std::string old = Accounts(50);
+  const std::string old = ManyAccounts(50);
   WriteFile("vellum.ini", old);
   StartOptions limited;
   limited.file_size_limit = static_cast<long long>(old.size());  // the new file is larger

@@ -61,7 +61,7 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 void ToolTest::SetUp() {
-  dir_ = MakeTempDir("tarvex-case-");
+  ScratchDirTest::SetUp();
   scratch_ = MakeTempDir("tarvex-out-");
   // The tool and every shared library beside it (the password library).
   const fs::path built(TARVEX_EXECUTABLE);
@@ -77,37 +77,15 @@ void ToolTest::TearDown() {
   std::error_code ignored;
   // Undo any permission games a case played before removing its folder.
   for (const auto& entry : fs::recursive_directory_iterator(
-           dir_, fs::directory_options::skip_permission_denied, ignored))
+           Dir(), fs::directory_options::skip_permission_denied, ignored))
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(dir_, ignored);
   fs::remove_all(scratch_, ignored);
-}
-
-std::string ToolTest::Path(std::string_view name) const {
-  return dir_ + "/" + std::string(name);
-}
-
-void ToolTest::WriteFile(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << "cannot write " << Path(name);
-}
-
-std::string ToolTest::ReadFile(std::string_view name) const {
-  return Slurp(Path(name));
+  ScratchDirTest::TearDown();
 }
 
 bool ToolTest::Exists(std::string_view name) const {
   struct stat st;
   return lstat(Path(name).c_str(), &st) == 0;
-}
-
-std::vector<std::string> ToolTest::ListDir() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir_))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 StartedTool ToolTest::Start(const std::vector<std::string>& args,
@@ -125,7 +103,7 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   started.err_file = scratch_ + "/err" + std::to_string(n);
 
   const std::string tool = Tool();
-  const std::string cwd = options.cwd.empty() ? dir_ : options.cwd;
+  const std::string cwd = options.cwd.empty() ? Dir() : options.cwd;
   const std::string out = options.stdout_path.empty() ? started.out_file : options.stdout_path;
   std::vector<char*> argv;
   for (const auto& word : options.prefix) argv.push_back(const_cast<char*>(word.c_str()));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/scratch_dir.h"
+
 struct ToolResult {
   int status = -1;      // exit status, or 128 + signal number
   std::string out;      // standard output, byte for byte
@@ -34,23 +36,17 @@ struct StartedTool {
   std::string err_file;
 };
 
-class ToolTest : public ::testing::Test {
+// Dir() is the folder that holds the tool's copy.
+class ToolTest : public ScratchDirTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The folder that holds the tool's copy.
-  const std::string& Dir() const { return dir_; }
-  // Dir() + "/" + name.
-  std::string Path(std::string_view name) const;
   // The tool's full path.
   std::string Tool() const { return Path("tarvex"); }
 
-  void WriteFile(std::string_view name, std::string_view bytes) const;
-  std::string ReadFile(std::string_view name) const;
+  // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
-  // Names in Dir(), sorted, without "." and "..".
-  std::vector<std::string> ListDir() const;
 
   // Runs the tool with these parameters (after parameter 0) from the given
   // working directory (Dir() when empty) and waits for it.
@@ -64,7 +60,6 @@ class ToolTest : public ::testing::Test {
   ToolResult Wait(const StartedTool& started) const;
 
  private:
-  std::string dir_;
   std::string scratch_;  // outputs of runs, kept out of Dir()
   mutable int runs_ = 0;
 };
