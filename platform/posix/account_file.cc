@@ -15,11 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
-// Writes all of text to fd (short writes and EINTR taken care of), or
-// returns the errno of the failure; console.cc.
-int WriteAllToDescriptor(int fd, std::string_view text);
 
 struct AccountFileHandle {
   std::string path;      // the real account file, links followed

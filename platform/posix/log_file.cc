@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
 struct LogFileHandle {
@@ -100,12 +101,8 @@ LogFileHandle* OpenLogFile(const std::string& path) {
 }
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(file.Descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) RuntimeError("cannot write to", file.Path, errno);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (const int error = WriteAllToDescriptor(file.Descriptor, bytes))
+    RuntimeError("cannot write to", file.Path, error);
 }
 
 void CloseLogFile(LogFileHandle* file) {

@@ -10,8 +10,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
-
-int WriteAllToDescriptor(int fd, std::string_view text);
+#include "platform/posix/write_all.h"
 
 namespace {
 
