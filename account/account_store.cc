@@ -3,6 +3,7 @@
 
 #include "account/ini_document.h"
 #include "platform/account_file.h"
+#include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
 
 struct AccountStore {
@@ -12,9 +13,6 @@ struct AccountStore {
 };
 
 namespace {
-
-// As long as the system's own account tools wait for their lock.
-constexpr int kLockWaitMilliseconds = 15 * 1000;
 
 // A line break in a name or value would forge lines of the file.
 void RefuseLineBreaks(const AccountStore& store, std::string_view text) {

@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 
-struct LogFileHandle;
+#include "platform/lock_wait.h"
 
-// How long OpenLogFile waits for another process to let go of the file.
-inline constexpr int kLogFileWaitSeconds = 15;
+struct LogFileHandle;
 
 // Opens the file for writing at its end, creating it when missing, and
 // holds it against other writers until CloseLogFile. While another process
-// holds it, waits for it, up to kLogFileWaitSeconds. When a byte 26 (Ctrl-Z)
+// holds it, waits for it, up to wait_milliseconds. When a byte 26 (Ctrl-Z)
 // stands among the file's last 128 bytes, cuts the file at the first of
 // them. Every failure, the wait running out included, ends the process
 // through the run-time error path.
-LogFileHandle* OpenLogFile(const std::string& path);
+LogFileHandle* OpenLogFile(const std::string& path,
+                           int wait_milliseconds = kLockWaitMilliseconds);
 
 // Appends the bytes at the end of the file in one write. A failure ends the
 // process through the run-time error path.

@@ -11,10 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "platform/lock_wait.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -74,22 +73,14 @@ void TakeLock(AccountFileHandle& file, int wait_milliseconds) {
   file.lock_fd = open(file.lock_path.c_str(),
                       O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_milliseconds);
-  auto pause = std::chrono::milliseconds(1);
-  while (flock(file.lock_fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", file.lock_path, errno);
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      const std::string waited = wait_milliseconds % 1000 == 0
-                                     ? std::to_string(wait_milliseconds / 1000) + " seconds"
-                                     : std::to_string(wait_milliseconds) + " ms";
-      RuntimeError("another run held the lock for over " + waited + ":", file.lock_path, 0);
+  WaitForLock(file.lock_path, [&file] {
+    for (;;) {
+      if (flock(file.lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) RuntimeError("cannot lock", file.lock_path, errno);
+      return false;
     }
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
+  }, wait_milliseconds);
 }
 
 // Copies [offset, offset + length) of the file with read and write.

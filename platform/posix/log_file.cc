@@ -6,11 +6,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "platform/lock_wait.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -24,28 +24,13 @@ namespace {
 constexpr char kEndOfFileMark = 26;
 constexpr off_t kMarkWindow = 128;
 
-timespec MonotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now;
-}
-
-bool IsPast(const timespec& deadline) {
-  const timespec now = MonotonicNow();
-  return now.tv_sec > deadline.tv_sec ||
-         (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
-}
-
-// Takes the exclusive hold on fd, polling while another open file holds it.
-// False when the deadline passes first.
-bool TakeHold(int fd, const std::string& path, const timespec& deadline) {
+// Takes the exclusive hold on fd; false while another open file holds it.
+bool TryHold(int fd, const std::string& path) {
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
-    if (IsPast(deadline)) return false;
-    const timespec pause{0, 10'000'000};
-    nanosleep(&pause, nullptr);
+    return false;
   }
 }
 
@@ -80,24 +65,23 @@ void CutAtEndOfFileMark(int fd, const std::string& path) {
 
 }  // namespace
 
-LogFileHandle* OpenLogFile(const std::string& path) {
-  timespec deadline = MonotonicNow();
-  deadline.tv_sec += kLogFileWaitSeconds;
-  for (;;) {
-    const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EINTR) continue;
-    if (fd < 0) RuntimeError("cannot open", path, errno);
-    if (!TakeHold(fd, path, deadline)) {
-      close(fd);
-      RuntimeError("gave up waiting for another run to let go of", path, 0);
+LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
+  int fd = -1;
+  WaitForLock(path, [&] {
+    if (fd < 0) {
+      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      while (fd < 0 && errno == EINTR);
+      if (fd < 0) RuntimeError("cannot open", path, errno);
     }
-    if (StillNamedBy(fd, path)) {
-      CutAtEndOfFileMark(fd, path);
-      return new LogFileHandle{fd, path};
-    }
+    if (!TryHold(fd, path)) return false;
+    if (StillNamedBy(fd, path)) return true;
+    // The run that held it removed or replaced it: open the name again.
     close(fd);
-    if (IsPast(deadline)) RuntimeError("gave up waiting for another run to let go of", path, 0);
-  }
+    fd = -1;
+    return false;
+  }, wait_milliseconds);
+  CutAtEndOfFileMark(fd, path);
+  return new LogFileHandle{fd, path};
 }
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {

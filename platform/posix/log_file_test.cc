@@ -80,6 +80,17 @@ TEST_F(LogFileTest, WaitsWhileAnotherOpenFileHoldsIt) {
   EXPECT_EQ(Read(), "first\r\nsecond\r\n");
 }
 
+TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
+  Write("old\r\n");
+  const int holder = open(LogPath().c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EXIT(OpenLogFile(LogPath(), 300), ::testing::ExitedWithCode(217),
+              "tarvex: another run held the lock for over 300 ms: " + LogPath());
+  close(holder);
+  EXPECT_EQ(Read(), "old\r\n");
+}
+
 TEST_F(LogFileTest, FollowsAFileReplacedWhileWaiting) {
   Write("old\r\n");
   const int holder = open(LogPath().c_str(), O_RDWR);
