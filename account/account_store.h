@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 struct AccountStore;
 

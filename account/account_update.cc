@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "account/account_store.h"
+#include "platform/ascii_case.h"
 #include "platform/password.h"
 #include "platform/runtime_error.h"
+#include "platform/string_list.h"
 #include "run/run_state.h"
-#include "run/string_list.h"
 #include "run/usage.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "account/ini_document.h"
 
 #include "account/ini_text.h"
+#include "platform/ascii_case.h"
 
 IniDocument::IniDocument(IniSource source, std::size_t chunk_size)
     : source_(std::move(source)), chunk_size_(chunk_size) {}

@@ -18,7 +18,7 @@
 
 #include "account/ini_edit.h"
 #include "account/ini_scan.h"
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 // Reads the file's bytes at offset into buffer; returns how many, 0 at the
 // end of the file.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "account/ini_text.h"
+#include "platform/ascii_case.h"
 
 namespace {
 

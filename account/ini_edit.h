@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "account/ini_scan.h"
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 struct KeyWrite {
   std::string key;

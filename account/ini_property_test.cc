@@ -6,6 +6,7 @@
 
 #include "account/ini_testing.h"
 #include "account/ini_text.h"
+#include "platform/ascii_case.h"
 
 namespace {
 

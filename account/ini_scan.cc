@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "account/ini_text.h"
-#include "run/string_list.h"
+#include "platform/ascii_case.h"
+#include "platform/string_list.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 //                blanks around them;
 //   nothing      otherwise (blank lines and junk).
 // Names match without regard to ASCII letter case (EqualsIgnoringAsciiCase
-// of run/string_list.h). Every byte that is not
+// of platform/ascii_case.h). Every byte that is not
 // one of these marks is ordinary text: NUL and 128 to 255 included.
 #pragma once
 

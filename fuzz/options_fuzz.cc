@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "run/parameters.h"
 #include "run/run_state.h"
 

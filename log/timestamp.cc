@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 constexpr std::string_view kDefaultDatePicture = "m/d/yy";
@@ -12,8 +14,6 @@ std::string TwoDigits(int value) {
   std::string text = std::to_string(value);
   return text.size() < 2 ? "0" + text : text;
 }
-
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A name from the settings, or the number when the settings have none.
 std::string NameOr(const std::string& name, int number) {
@@ -51,7 +51,7 @@ std::string FormatDate(const RegionalSettings& settings, const LocalTime& time) 
   std::size_t at = 0;
   while (at < picture.size()) {
     const char c = picture[at];
-    const char letter = LowerCase(c);
+    const char letter = AsciiLowerChar(c);
     if (c == '\'' || c == '"') {
       const std::size_t close = picture.find(c, at + 1);
       const std::size_t end = close == std::string_view::npos ? picture.size() : close;
@@ -59,7 +59,7 @@ std::string FormatDate(const RegionalSettings& settings, const LocalTime& time) 
       at = end == picture.size() ? end : end + 1;
     } else if (letter == 'd' || letter == 'm' || letter == 'y') {
       std::size_t count = 0;
-      while (at < picture.size() && LowerCase(picture[at]) == letter) ++count, ++at;
+      while (at < picture.size() && AsciiLowerChar(picture[at]) == letter) ++count, ++at;
       date.append(DateField(letter, count, settings, time));
     } else {
       if (c == '/')

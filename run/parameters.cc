@@ -1,6 +1,7 @@
 // Turning the command line into the option list.
 #include "run/parameters.h"
 
+#include "platform/ascii_case.h"
 #include "run/run_state.h"
 
 void ParseParameters(const std::vector<std::string>& parameters) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 struct AccountStore;
 struct LogFileHandle;

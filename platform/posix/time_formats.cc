@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace {
 
 // One piece of a strftime format: a conversion (such as %d) or literal text.
@@ -155,12 +157,6 @@ void ReadDateFormat(std::string_view format, RegionalSettings& settings) {
   settings.DateSeparator = separator;
 }
 
-std::string AsciiLowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 void ReadTimeFormat(const LocaleTimeFormats& formats, RegionalSettings& settings) {
   std::vector<FormatPiece> pieces;
   CutFormat(formats.TimeFormat, formats.TwelveHourFormat, 0, pieces);
@@ -179,8 +175,8 @@ void ReadTimeFormat(const LocaleTimeFormats& formats, RegionalSettings& settings
   settings.MorningText = formats.MorningText;
   settings.AfternoonText = formats.AfternoonText;
   if (lower_case_period) {
-    settings.MorningText = AsciiLowerCase(settings.MorningText);
-    settings.AfternoonText = AsciiLowerCase(settings.AfternoonText);
+    settings.MorningText = AsciiLower(settings.MorningText);
+    settings.AfternoonText = AsciiLower(settings.AfternoonText);
   }
   if (hour == pieces.size()) {
     settings.TwelveHourClock = true;

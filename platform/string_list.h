@@ -43,8 +43,3 @@ class StringList {
 
   std::vector<std::string> entries_;
 };
-
-// ASCII-only case mapping: every byte but A-Z / a-z passes unchanged.
-std::string AsciiLower(std::string_view text);
-std::string AsciiUpper(std::string_view text);
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -1,5 +1,5 @@
 // The list of name=value entries.
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +58,6 @@ TEST(StringList, ReplaceEntryKeepsThePosition) {
   StringList list = ListOf({"-a=x", "-u=1", "-a=y"});
   list.ReplaceEntry(2, "-A=Y");
   EXPECT_EQ(Entries(list), (std::vector<std::string>{"-a=x", "-u=1", "-A=Y"}));
-}
-
-TEST(AsciiCase, MapsOnlyAsciiLetters) {
-  EXPECT_EQ(AsciiUpper("aZ\xe9\xc9-1"), "AZ\xe9\xc9-1");
-  EXPECT_EQ(AsciiLower("aZ\xe9\xc9-1"), "az\xe9\xc9-1");
-  EXPECT_TRUE(EqualsIgnoringAsciiCase("USER=JDoe", "user=jdoe"));
-  EXPECT_FALSE(EqualsIgnoringAsciiCase("\xe9", "\xc9"));
-  EXPECT_FALSE(EqualsIgnoringAsciiCase("ab", "abc"));
 }
 
 }  // namespace

@@ -1,37 +1,17 @@
 // The list of "name=value" entries.
-#include "run/string_list.h"
+#include "platform/string_list.h"
 
 #include <algorithm>
 
-namespace {
+#include "platform/ascii_case.h"
 
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+namespace {
 
 std::string_view NameOf(std::string_view entry) {
   return entry.substr(0, std::min(entry.find('='), entry.size()));
 }
 
 }  // namespace
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-  return lower;
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-  return upper;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 void StringList::AppendEntry(std::string entry) { entries_.push_back(std::move(entry)); }
 
