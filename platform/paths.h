@@ -1,14 +1,27 @@
-// Path text, as the platform spells it.
+// Path text. The rules take the way a system spells paths as a parameter,
+// so that every system's rules are tested on every system.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+enum class PathStyle {
+  Posix,    // "/" separates directories; "\" and ":" are ordinary characters
+  Windows,  // a directory part ends at a "\" or a ":"; "/" is ordinary
+};
+
+// The style of the system the tool was built for.
+PathStyle NativePathStyle();
+
+// True when c ends a directory part in that style.
+bool IsDirectorySeparator(char c, PathStyle style);
+
 // The directory part of a path: its text up to and including the last
 // directory separator; empty when it has none.
-std::string DirectoryPart(std::string_view path);
+std::string DirectoryPart(std::string_view path, PathStyle style = NativePathStyle());
 
 // The path with its extension (the text from the last "." after the last
 // separator) replaced by the given one, which starts with "."; a path
 // without an extension gets it appended.
-std::string ChangeExtension(std::string_view path, std::string_view extension);
+std::string ChangeExtension(std::string_view path, std::string_view extension,
+                            PathStyle style = NativePathStyle());
