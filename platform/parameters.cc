@@ -1,4 +1,4 @@
-// Cutting a raw command line into parameters; the same on every platform.
+// Cutting a raw command line into parameters; the same on every system.
 #include "platform/parameters.h"
 
 namespace {

@@ -1,11 +1,10 @@
-// The password library on POSIX: libpasswd.so, bound when the process loads
-// and found beside the executable.
+// The binding to the password library; the same on every system. The
+// library is bound by name when the process loads, so a process without it
+// never reaches this code.
 #include "platform/password.h"
 
+#include "passwd/passwd.h"
 #include "platform/runtime_error.h"
-
-// The library's export; the library owns the returned text.
-extern "C" const char* MakePassword(const char* plain);
 
 std::string EncodePassword(const std::string& plain) {
   const char* returned = MakePassword(plain.c_str());
