@@ -1,4 +1,4 @@
-// Standard output and the end of the process.
+// Standard output.
 #pragma once
 
 #include <string_view>
@@ -7,6 +7,3 @@
 // be written ends the process through the run-time error path.
 void WriteConsoleLine(std::string_view text);
 
-// Ends the process with the given exit status, removing any temporary file
-// still registered (see runtime_error.h).
-[[noreturn]] void EndProcess(int status);

@@ -1,9 +1,13 @@
-// The run-time error path: how the process ends when the platform fails
-// underneath the tool.
+// How the process ends: normally, with the status the tool chose, or through
+// the run-time error path when the platform fails underneath the tool.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// Ends the process with the given exit status, removing any temporary file
+// still registered (see RegisterTemporaryFile).
+[[noreturn]] void EndProcess(int status);
 
 // Exit status of every platform failure.
 inline constexpr int kRuntimeErrorStatus = 217;

@@ -1,5 +1,5 @@
 // tarvex: maintains the user accounts of the file server, one account per run.
-#include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "platform/startup.h"
 #include "run/run_state.h"
 #include "run/run_tool.h"

@@ -5,6 +5,7 @@
 
 #include "log/run_log.h"
 #include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "run/run_state.h"
 
 namespace {

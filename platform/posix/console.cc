@@ -1,7 +1,6 @@
-// Standard output and process end on POSIX.
+// Standard output on POSIX.
 #include "platform/console.h"
 
-#include <errno.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,16 +14,4 @@ void WriteConsoleLine(std::string_view text) {
   line.append(text).append("\r\n");
   if (const int error = WriteAllToDescriptor(STDOUT_FILENO, line))
     RuntimeError("cannot write to", "standard output", error);
-}
-
-int WriteAllToDescriptor(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
 #include "platform/posix/write_all.h"
 
 namespace {

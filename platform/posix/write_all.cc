@@ -1,0 +1,17 @@
+// Writing a whole buffer to a descriptor, for the POSIX bindings.
+#include "platform/posix/write_all.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+int WriteAllToDescriptor(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
