@@ -2,8 +2,9 @@
 // one atomic step.
 //
 // Calling sequence:
-//   1. LockAccountFile: follows symbolic links to the real file, takes the
-//      exclusive lock (waiting for another run to let go), opens the file.
+//   1. LockAccountFile: finds the real file (following symbolic links where
+//      the system has them), takes the exclusive lock (waiting for another
+//      run to let go), opens the file.
 //   2. ReadAccountFile, as often as needed.
 //   3. To change the file: BeginAccountFileReplacement, then its new
 //      contents in order through WriteReplacement and CopyToReplacement,
@@ -12,8 +13,9 @@
 // Files beside the real account file NAME:
 //   NAME.lock        the lock; held from step 1 to step 4, never removed
 //                    (the system drops the lock of a process that ends)
-//   NAME.tarvex-new  the new contents, flushed to disk and then renamed over
-//                    NAME; a leftover of a killed run is removed by the next
+//   NAME.tarvex-new  the new contents, flushed to disk and then put in place
+//                    of NAME in one step; a leftover of a killed run is
+//                    removed by the next
 // Every failure ends the process through the run-time error path, naming
 // the call and the file; the account file is then exactly as it was and no
 // new-contents file is left.
@@ -28,7 +30,8 @@ struct AccountFileHandle;
 
 // Takes the account file's lock, waiting up to wait_milliseconds for it. A
 // missing file reads as empty and is created by the commit. Ends the process
-// when the lock cannot be had or the name is a directory, a FIFO, a device.
+// when the lock cannot be had or the name is not a regular file (a
+// directory, a FIFO, a device).
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds);
 
 // Copies up to size bytes of the file, from offset, into buffer; returns how
@@ -46,9 +49,10 @@ void WriteReplacement(AccountFileHandle& file, std::string_view bytes);
 // Appends the bytes [offset, offset + length) of the file as read.
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length);
 
-// Flushes the new contents to disk with the owner, group and permission bits
-// of the file, renames it over the file and flushes the directory. Refuses
-// when the file was replaced or resized by another program meanwhile.
+// Flushes the new contents to disk, gives them the file's owner and access
+// rights as the system keeps them, and puts them in place of the file in one
+// step that reaches the disk. Refuses when the file was replaced or resized
+// by another program meanwhile.
 void CommitAccountFileReplacement(AccountFileHandle& file);
 
 // Releases the lock and frees the handle (an uncommitted replacement is

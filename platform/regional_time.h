@@ -44,11 +44,9 @@ struct LocalTime {
   int WeekDay = 0;  // 0 (Sunday) to 6
 };
 
-// Reads the settings; called once by StartPlatform. On POSIX they are those
-// of the LC_TIME locale the environment names (LC_ALL, LC_TIME, LANG), read
-// without changing the process's own locale; a locale that cannot be loaded
-// counts as the C locale, whose settings are the date picture mm/dd/yy and a
-// 24-hour clock with a leading zero.
+// Reads the settings of the user's locale, without changing how the rest of
+// the process formats text; called once by StartPlatform. Never fails: what
+// the system does not give stays empty.
 void LoadRegionalSettings();
 
 // The settings read by LoadRegionalSettings; all empty (every default) before.

@@ -1,5 +1,7 @@
 // The account file on disk, on POSIX: an flock on a lock file beside it,
-// and a replacement written beside it, flushed, and renamed over it.
+// and a replacement written beside it, flushed, given the file's owner,
+// group and permission bits, and renamed over it; then the directory is
+// flushed, so that the rename reaches the disk.
 #include "platform/account_file.h"
 
 #include <errno.h>

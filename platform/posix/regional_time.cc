@@ -1,4 +1,7 @@
-// Regional settings from the LC_TIME locale, and the local time, on POSIX.
+// Regional settings and the local time on POSIX. The settings are those of
+// the LC_TIME locale the environment names (LC_ALL, LC_TIME, LANG); a locale
+// that cannot be loaded counts as the C locale, whose settings are the date
+// picture mm/dd/yy and a 24-hour clock with a leading zero.
 #include "platform/regional_time.h"
 
 #include <langinfo.h>
