@@ -61,14 +61,9 @@ std::string Slurp(const std::string& path) {
 void ToolTest::SetUp() {
   ScratchDirTest::SetUp();
   scratch_ = MakeTempDir("tarvex-out-");
-  // The tool and every shared library beside it (the password library).
-  const fs::path built(TARVEX_EXECUTABLE);
-  fs::copy_file(built, Path("tarvex"));
-  for (const auto& entry : fs::directory_iterator(built.parent_path())) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.find(".so") != std::string::npos)
-      fs::copy_file(entry.path(), Path(name));
-  }
+  // The tool and the password library it loads from its own folder.
+  fs::copy_file(TARVEX_EXECUTABLE, Path("tarvex"));
+  fs::copy_file(PASSWD_LIBRARY, Path(PASSWD_LIBRARY_NAME));
 }
 
 void ToolTest::TearDown() {

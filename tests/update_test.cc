@@ -75,7 +75,7 @@ class UpdateTest : public ToolTest {
 
   // Puts the stand-in password library in the real one's place.
   void UseStandInLibrary() const {
-    std::filesystem::copy_file(STAND_IN_PASSWD, Path("libpasswd.so"),
+    std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
                                std::filesystem::copy_options::overwrite_existing);
   }
 
@@ -295,11 +295,11 @@ TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
 
 TEST_F(UpdateTest, WithoutThePasswordLibraryTheToolDoesNotStart) {
   WriteFile("vellum.ini", kBefore);
-  ASSERT_EQ(std::remove(Path("libpasswd.so").c_str()), 0);
+  ASSERT_EQ(std::remove(Path(PASSWD_LIBRARY_NAME).c_str()), 0);
   const ToolResult result = Run({"-md", "-ujdoe"});
   EXPECT_EQ(result.status, 127);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("libpasswd.so"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(PASSWD_LIBRARY_NAME), std::string::npos) << result.err;
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
 }
 
