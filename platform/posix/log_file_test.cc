@@ -1,11 +1,13 @@
+// The run log's file on POSIX: the hold is an flock on the file, which
+// another program may take too, and the name may be replaced while a run
+// waits.
 #include "platform/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -16,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LogFileTest : public ScratchDirTest {
+class PosixLogFileTest : public ScratchDirTest {
  protected:
   std::string LogPath() const { return Path("tarvex.log"); }
 
@@ -24,74 +26,7 @@ class LogFileTest : public ScratchDirTest {
   std::string Read() const { return ReadFile("tarvex.log"); }
 };
 
-TEST_F(LogFileTest, AppendsAfterCuttingAtAnEndOfFileMarkNearTheEnd) {
-  const std::string block(200, 'x');
-  const std::string mark(1, '\x1a');
-  const struct {
-    const char* label;
-    std::string before;
-    bool exists;
-    std::string after;   // once "NEW" has been appended
-  } cases[] = {
-      {"no file", "", false, "NEW"},
-      {"empty file", "", true, "NEW"},
-      {"no mark", "old\r\n", true, "old\r\nNEW"},
-      {"mark at the end", "old\r\n" + mark, true, "old\r\nNEW"},
-      {"only a mark", mark, true, "NEW"},
-      {"two marks: cut at the first", "ab" + mark + "cd" + mark + "ef", true, "abNEW"},
-      {"mark 128 bytes from the end", mark + std::string(127, 'y'), true, "NEW"},
-      {"mark 129 bytes from the end stays", mark + std::string(128, 'y'), true,
-       mark + std::string(128, 'y') + "NEW"},
-      {"only the last 128 bytes count", block + mark + block, true, block + mark + block + "NEW"},
-      {"first mark of the last 128", block + mark + "y" + mark + "z", true, block + "NEW"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove(LogPath());
-    if (c.exists) Write(c.before);
-    LogFileHandle* file = OpenLogFile(LogPath());
-    AppendToLogFile(*file, "NEW");
-    CloseLogFile(file);
-    EXPECT_EQ(Read(), c.after);
-  }
-}
-
-TEST_F(LogFileTest, WaitsWhileAnotherOpenFileHoldsIt) {
-  Write("old\r\n");
-  const int holder = open(LogPath().c_str(), O_RDWR);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
-
-  std::atomic<bool> opened = false;
-  std::thread other([&] {
-    LogFileHandle* file = OpenLogFile(LogPath());
-    opened = true;
-    AppendToLogFile(*file, "second\r\n");
-    CloseLogFile(file);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // While held, the other opening has not returned; what the holder writes
-  // lands before anything the other writes.
-  EXPECT_FALSE(opened);
-  ASSERT_EQ(write(holder, "first\r\n", 7), 7);
-  close(holder);
-  other.join();
-  EXPECT_TRUE(opened);
-  EXPECT_EQ(Read(), "first\r\nsecond\r\n");
-}
-
-TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
-  Write("old\r\n");
-  const int holder = open(LogPath().c_str(), O_RDWR);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
-  EXPECT_EXIT(OpenLogFile(LogPath(), 300), ::testing::ExitedWithCode(217),
-              "tarvex: another run held the lock for over 300 ms: " + LogPath());
-  close(holder);
-  EXPECT_EQ(Read(), "old\r\n");
-}
-
-TEST_F(LogFileTest, FollowsAFileReplacedWhileWaiting) {
+TEST_F(PosixLogFileTest, FollowsAFileReplacedWhileWaiting) {
   Write("old\r\n");
   const int holder = open(LogPath().c_str(), O_RDWR);
   ASSERT_GE(holder, 0);

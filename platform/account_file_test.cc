@@ -1,0 +1,94 @@
+// The account file's lock and replacement, as every system provides them.
+#include "platform/account_file.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountFileTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    name_ = Path("vellum.ini");
+  }
+
+  // Replaces the file's contents: the first keep bytes of it, then text.
+  void Replace(std::uint64_t keep, std::string_view text, bool commit) const {
+    AccountFileHandle* file = LockAccountFile(name_, 0);
+    BeginAccountFileReplacement(*file);
+    CopyToReplacement(*file, 0, keep);
+    WriteReplacement(*file, text);
+    if (commit) CommitAccountFileReplacement(*file);
+    UnlockAccountFile(file);
+  }
+
+  std::string name_;
+};
+
+TEST_F(AccountFileTest, ReadsTheFileAndReplacesItWhole) {
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  AccountFileHandle* file = LockAccountFile(name_, 0);
+  char buffer[64];
+  EXPECT_EQ(std::string(buffer, ReadAccountFile(*file, 10, buffer, sizeof buffer)), "Group=x\r\n");
+  EXPECT_EQ(ReadAccountFile(*file, 19, buffer, sizeof buffer), 0u);
+  UnlockAccountFile(file);
+
+  Replace(10, "Group=y\r\n", true);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\n");
+  // The lock file stays; the new contents' file is gone.
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+}
+
+TEST_F(AccountFileTest, AReplacementNotCommittedLeavesTheFileAsItWas) {
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  Replace(10, "Group=y\r\n", false);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n");
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+}
+
+TEST_F(AccountFileTest, AMissingFileReadsEmptyAndIsCreatedByTheCommit) {
+  AccountFileHandle* file = LockAccountFile(name_, 0);
+  char buffer[8];
+  EXPECT_EQ(ReadAccountFile(*file, 0, buffer, sizeof buffer), 0u);
+  UnlockAccountFile(file);
+  EXPECT_FALSE(fs::exists(name_));
+
+  Replace(0, "[USER=a]\r\ntarvex=1\r\n", true);
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\ntarvex=1\r\n");
+}
+
+TEST_F(AccountFileTest, AHeldLockIsWaitedFor) {
+  AccountFileHandle* held = LockAccountFile(name_, 0);
+  std::atomic<bool> released = false;
+  std::thread release([held, &released] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+    UnlockAccountFile(held);
+  });
+  AccountFileHandle* file = LockAccountFile(name_, 10 * 1000);
+  EXPECT_TRUE(released);
+  release.join();
+  UnlockAccountFile(file);
+
+  // Released: the next one takes it at once, and the lock file stays.
+  UnlockAccountFile(LockAccountFile(name_, 0));
+  EXPECT_TRUE(fs::exists(name_ + ".lock"));
+}
+
+TEST_F(AccountFileTest, ALockHeldTooLongEndsTheRun) {
+  AccountFileHandle* held = LockAccountFile(name_, 0);
+  EXPECT_EXIT(LockAccountFile(name_, 300), ::testing::ExitedWithCode(217),
+              "tarvex: another run held the lock for over 300 ms: " + name_ + ".lock");
+  UnlockAccountFile(held);
+}
+
+}  // namespace
