@@ -1,10 +1,13 @@
-// The default password encoding: its shape, and that crypt(3) verifies it.
+// The default password encoding: its shape, and that the system's
+// SHA-512-crypt (crypt(3) on Linux) verifies it.
 #include "passwd/passwd.h"
 
-#include <crypt.h>
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "passwd/passwd_system.h"
+#include "passwd/sha512_crypt.h"
 
 namespace {
 
@@ -16,6 +19,14 @@ std::string Encode(const std::string& plain) {
   return encoded == nullptr ? std::string("(null)") : std::string(encoded);
 }
 
+// The text the system's hash makes of the password with the salt of the
+// encoded text.
+std::string Verify(const std::string& plain, const std::string& encoded) {
+  char output[128];
+  if (!HashPassword(plain.c_str(), encoded.c_str(), output, sizeof output)) return "(failed)";
+  return output;
+}
+
 TEST(MakePasswordTest, GivesSha512CryptThatVerifies) {
   struct {
     const char* label;
@@ -25,7 +36,7 @@ TEST(MakePasswordTest, GivesSha512CryptThatVerifies) {
       {"empty", ""},
       {"blanks and punctuation", "a b=c;\"d\""},
       {"bytes above 127", "\xe9t\xe9\xff"},
-      {"longest the hash takes", std::string(CRYPT_MAX_PASSPHRASE_SIZE - 1, 'x')},
+      {"longest the hash takes", std::string(kSha512CryptMaxPassword, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -37,8 +48,8 @@ TEST(MakePasswordTest, GivesSha512CryptThatVerifies) {
     EXPECT_EQ(encoded.substr(3, 16).find_first_not_of(kCryptAlphabet), std::string::npos);
     EXPECT_EQ(encoded.substr(20).find_first_not_of(kCryptAlphabet), std::string::npos);
 
-    EXPECT_EQ(std::string(crypt(c.plain.c_str(), encoded.c_str())), encoded);
-    EXPECT_NE(std::string(crypt((c.plain + "x").c_str(), encoded.c_str())), encoded);
+    EXPECT_EQ(Verify(c.plain, encoded), encoded);
+    EXPECT_NE(Verify(c.plain.substr(0, c.plain.size() / 2) + "x", encoded), encoded);
   }
 }
 
@@ -52,7 +63,7 @@ TEST(MakePasswordTest, EveryCallDrawsANewSalt) {
 
 TEST(MakePasswordTest, WhatCannotBeHashedGivesNull) {
   EXPECT_EQ(MakePassword(nullptr), nullptr);
-  const std::string too_long(CRYPT_MAX_PASSPHRASE_SIZE, 'x');
+  const std::string too_long(kSha512CryptMaxPassword + 1, 'x');
   EXPECT_EQ(MakePassword(too_long.c_str()), nullptr);
 }
 
