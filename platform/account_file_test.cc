@@ -85,10 +85,15 @@ TEST_F(AccountFileTest, AHeldLockIsWaitedFor) {
 }
 
 TEST_F(AccountFileTest, ALockHeldTooLongEndsTheRun) {
-  AccountFileHandle* held = LockAccountFile(name_, 0);
-  EXPECT_EXIT(LockAccountFile(name_, 300), ::testing::ExitedWithCode(217),
-              "tarvex: another run held the lock for over 300 ms: " + name_ + ".lock");
-  UnlockAccountFile(held);
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  EXPECT_EXIT(
+      {
+        LockAccountFile(name_, 0);
+        LockAccountFile(name_, 300);
+      },
+      ::testing::ExitedWithCode(217),
+      Literally("tarvex: another run held the lock for over 300 ms: " + name_ + ".lock"));
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(WaitForLock, AWaitOfZeroTriesOnce) {
 TEST(WaitForLock, GivingUpEndsTheRunNamingTheFile) {
   EXPECT_EXIT(WaitForLock("/srv/x.lock", [] { return false; }, 300),
               ::testing::ExitedWithCode(217),
-              "tarvex: another run held the lock for over 300 ms: /srv/x.lock");
+              "tarvex: another run held the lock for over 300 ms: /srv/x\\.lock");
 }
 
 }  // namespace

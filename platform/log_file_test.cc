@@ -78,10 +78,13 @@ TEST_F(LogFileTest, WaitsWhileAnotherRunHoldsIt) {
 
 TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
   Write("old\r\n");
-  LogFileHandle* holder = OpenLogFile(LogPath());
-  EXPECT_EXIT(OpenLogFile(LogPath(), 300), ::testing::ExitedWithCode(217),
-              "tarvex: another run held the lock for over 300 ms: " + LogPath());
-  CloseLogFile(holder);
+  EXPECT_EXIT(
+      {
+        OpenLogFile(LogPath());
+        OpenLogFile(LogPath(), 300);
+      },
+      ::testing::ExitedWithCode(217),
+      Literally("tarvex: another run held the lock for over 300 ms: " + LogPath()));
   EXPECT_EQ(Read(), "old\r\n");
 }
 

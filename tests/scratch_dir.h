@@ -3,32 +3,65 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// What a death test expects on standard error: the text itself, every
+// character that a regular expression would read otherwise escaped.
+inline std::string Literally(std::string_view text) {
+  std::string pattern;
+  for (const char c : text) {
+    if (std::string_view("\\.*+?^$()[]{}|").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// A death test's child that runs the whole test again (as every one does on
+// Windows) works in its parent's folder, named in kScratchDirVariable, so
+// that what it leaves there is what the parent finds after it.
 class ScratchDirTest : public ::testing::Test {
  protected:
+  static constexpr const char* kScratchDirVariable = "TARVEX_TEST_SCRATCH_DIR";
+
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarvex-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    if (const char* parents = std::getenv(kScratchDirVariable); parents && *parents) {
+      dir_ = parents;
+      return;
+    }
+    // A name of its own: created here, so no other test or run has it.
+    std::random_device random;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int tries = 0; tries < 100 && dir_.empty(); ++tries) {
+      const std::filesystem::path dir = temp / ("tarvex-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(dir)) dir_ = dir.string();
+    }
+    ASSERT_FALSE(dir_.empty()) << "cannot make a folder in " << temp;
+    owner_ = true;
+    SetVariable(dir_);
   }
 
   void TearDown() override {
+    if (!owner_) return;
+    SetVariable("");
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
 
   const std::string& Dir() const { return dir_; }
-  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  // The name in the folder, spelled with the system's own separator.
+  std::string Path(std::string_view name) const {
+    return dir_ + static_cast<char>(std::filesystem::path::preferred_separator) +
+           std::string(name);
+  }
 
   void WriteFile(std::string_view name, std::string_view bytes) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
@@ -52,5 +85,13 @@ class ScratchDirTest : public ::testing::Test {
   }
 
  private:
+  // putenv keeps the text it is given.
+  static void SetVariable(const std::string& value) {
+    static std::string setting;
+    setting = std::string(kScratchDirVariable) + "=" + value;
+    putenv(setting.data());
+  }
+
   std::string dir_;
+  bool owner_ = false;
 };

@@ -1,0 +1,21 @@
+// A scratch folder for the store's tests on real files, and the one add the
+// account update makes.
+#pragma once
+
+#include <string>
+
+#include "account/account_store.h"
+#include "tests/scratch_dir.h"
+
+class AccountStoreTest : public ScratchDirTest {
+ protected:
+  // One add as the account update makes it: read back, then write.
+  void AddAccount(const std::string& name, const std::string& user) const {
+    AccountStore* store = OpenAccountFile(Path(name));
+    StringList lines;
+    ReadSectionLines(*store, "USER=" + user, lines);
+    WriteKey(*store, "USER=" + user, "Group", "staff");
+    WriteKey(*store, "USER=" + user, "tarvex", "1");
+    CloseAccountFile(store);
+  }
+};
