@@ -1,0 +1,276 @@
+// The account file on disk, on Windows: LockFileEx on a lock file beside it,
+// and a replacement written beside it, flushed, given the file's attributes
+// and access rights, and moved over it in one step with MoveFileExA.
+//
+// MoveFileExA, unlike ReplaceFileA, is one rename on every system the tool is
+// tested on; what ReplaceFileA would keep of the old file is carried over by
+// hand instead: its attributes (hidden, system, archive, not indexed) and its
+// access control list, protected or inheriting as it was. The owner, the
+// audit list, other data streams and the object ID are those of the new file.
+#include "platform/account_file.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/lock_wait.h"
+#include "platform/runtime_error.h"
+#include "platform/windows/write_all.h"
+
+struct AccountFileHandle {
+  std::string path;  // the account file's full path
+  std::string lock_path;
+  std::string new_path;
+  int wait_milliseconds = 0;
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  HANDLE file = INVALID_HANDLE_VALUE;  // the account file; none when it did not exist
+  bool existed = false;
+  BY_HANDLE_FILE_INFORMATION status{};  // of file
+  HANDLE new_file = INVALID_HANDLE_VALUE;  // the replacement being written
+  std::string pending;                     // bytes for new_file not written yet
+};
+
+namespace {
+
+constexpr std::size_t kWriteBatch = 64 * 1024;
+
+// The attributes a replacement takes over; the others describe how the file
+// is stored, not what its users set.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+[[noreturn]] void Fail(std::string_view what, const std::string& path) {
+  RuntimeError(what, path, static_cast<int>(GetLastError()));
+}
+
+std::string FullPath(const std::string& name) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameA(name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0) Fail("cannot resolve", name);
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length);
+  }
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow &&
+         a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+         a.ftLastWriteTime.dwLowDateTime == b.ftLastWriteTime.dwLowDateTime &&
+         a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime;
+}
+
+void TakeLock(AccountFileHandle& file) {
+  file.lock = CreateFileA(file.lock_path.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file.lock == INVALID_HANDLE_VALUE) Fail("cannot open the lock", file.lock_path);
+  WaitForLock(file.lock_path, [&file] {
+    OVERLAPPED whole{};
+    if (LockFileEx(file.lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &whole))
+      return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) Fail("cannot lock", file.lock_path);
+    return false;
+  }, file.wait_milliseconds);
+}
+
+// Opens the account file for reading; another program that holds it without
+// read sharing is waited for.
+void OpenForReading(AccountFileHandle& file) {
+  WaitForLock(file.path, [&file] {
+    file.file = CreateFileA(file.path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.file != INVALID_HANDLE_VALUE) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    if (error == ERROR_SHARING_VIOLATION) return false;
+    Fail("cannot open", file.path);
+  }, file.wait_milliseconds);
+}
+
+void FlushPending(AccountFileHandle& file) {
+  if (const DWORD error = WriteAllToHandle(file.new_file, file.pending))
+    RuntimeError("cannot write", file.new_path, static_cast<int>(error));
+  file.pending.clear();
+}
+
+// Gives the new contents the old file's attributes and access control list.
+void CarryOver(AccountFileHandle& file) {
+  FILE_BASIC_INFO basic{};
+  // FILE_ATTRIBUTE_NORMAL stands alone or not at all.
+  basic.FileAttributes = file.status.dwFileAttributes & kKeptAttributes;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(file.new_file, FileBasicInfo, &basic, sizeof basic))
+    Fail("cannot set the attributes of", file.new_path);
+
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetSecurityInfo(file.file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor);
+  // A file system without access control lists has nothing to carry over.
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return;
+  if (error != ERROR_SUCCESS) RuntimeError("cannot read the access rights of", file.path, static_cast<int>(error));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
+                                         ? PROTECTED_DACL_SECURITY_INFORMATION
+                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    error = SetSecurityInfo(file.new_file, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+  }
+  LocalFree(descriptor);
+  if (error != ERROR_SUCCESS)
+    RuntimeError("cannot give the access rights of " + file.path + " to", file.new_path,
+                 static_cast<int>(error));
+}
+
+}  // namespace
+
+AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds) {
+  auto* file = new AccountFileHandle;
+  file->wait_milliseconds = wait_milliseconds;
+  file->path = FullPath(name);
+  file->lock_path = file->path + ".lock";
+  file->new_path = file->path + ".tarvex-new";
+  TakeLock(*file);
+  // Under the lock the name is ours: what is there was left by a killed run.
+  // Should it stay, creating the new contents fails and says so.
+  DeleteFileA(file->new_path.c_str());
+
+  // Look before opening: a directory cannot be opened as a file.
+  const DWORD attributes = GetFileAttributesA(file->path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return file;
+    Fail("cannot examine", file->path);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    RuntimeError("not a regular file:", file->path, 0);
+  OpenForReading(*file);
+  if (file->file == INVALID_HANDLE_VALUE) return file;
+  // Devices (NUL, CON, COM1 ...) open like files.
+  if (GetFileType(file->file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", file->path, 0);
+  if (!GetFileInformationByHandle(file->file, &file->status)) Fail("cannot examine", file->path);
+  file->existed = true;
+  return file;
+}
+
+std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
+                            std::size_t size) {
+  if (file.file == INVALID_HANDLE_VALUE) return 0;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!ReadFile(file.file, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)),
+                &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    Fail("cannot read", file.path);
+  }
+  return got;
+}
+
+void BeginAccountFileReplacement(AccountFileHandle& file) {
+  if (file.existed) {
+    BY_HANDLE_FILE_INFORMATION status;
+    if (!GetFileInformationByHandle(file.file, &status)) Fail("cannot examine", file.path);
+    // The profile functions refuse to write a read-only file; so does the tool.
+    if ((status.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+      RuntimeError("cannot write a read-only file:", file.path, 0);
+    // A rename would leave the other names holding the old contents.
+    if (status.nNumberOfLinks > 1)
+      RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+  }
+  // Delete sharing lets the run-time error path remove it while it is open.
+  file.new_file = CreateFileA(file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file.new_file == INVALID_HANDLE_VALUE) Fail("cannot create", file.new_path);
+  RegisterTemporaryFile(file.new_path);
+  file.pending.reserve(kWriteBatch);
+}
+
+void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
+  file.pending.append(bytes);
+  if (file.pending.size() >= kWriteBatch) FlushPending(file);
+}
+
+void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
+  FlushPending(file);
+  std::string buffer(kWriteBatch, '\0');
+  while (length > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+    const std::size_t got = ReadAccountFile(file, offset, buffer.data(), want);
+    if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
+    if (const DWORD error = WriteAllToHandle(file.new_file, std::string_view(buffer.data(), got)))
+      RuntimeError("cannot write", file.new_path, static_cast<int>(error));
+    offset += got;
+    length -= got;
+  }
+}
+
+void CommitAccountFileReplacement(AccountFileHandle& file) {
+  FlushPending(file);
+  if (file.existed) CarryOver(file);
+  // MOVEFILE_WRITE_THROUGH alone does not bring the contents to the disk
+  // everywhere: flush them first.
+  if (!FlushFileBuffers(file.new_file)) Fail("cannot flush", file.new_path);
+  const BOOL closed = CloseHandle(file.new_file);
+  file.new_file = INVALID_HANDLE_VALUE;
+  if (!closed) Fail("cannot close", file.new_path);
+
+  // The file read must still be the one in place, unchanged. Asking for no
+  // access at all is never refused by another program's sharing.
+  const HANDLE current = CreateFileA(file.path.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool same = false;
+  if (current != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION status;
+    if (!GetFileInformationByHandle(current, &status)) Fail("cannot examine", file.path);
+    CloseHandle(current);
+    same = file.existed && SameFile(status, file.status);
+  } else {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) Fail("cannot examine", file.path);
+    same = !file.existed;
+  }
+  if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
+  if (file.existed) {
+    CloseHandle(file.file);
+    file.file = INVALID_HANDLE_VALUE;
+  }
+
+  // Another program that has the file open without delete sharing holds the
+  // rename off: wait for it as for the lock.
+  WaitForLock(file.path, [&file] {
+    if (MoveFileExA(file.new_path.c_str(), file.path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return false;
+    RuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
+  }, file.wait_milliseconds);
+  ForgetTemporaryFile();
+}
+
+void UnlockAccountFile(AccountFileHandle* file) {
+  if (file->new_file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file->new_file);
+    DeleteFileA(file->new_path.c_str());
+    ForgetTemporaryFile();
+  }
+  if (file->file != INVALID_HANDLE_VALUE) CloseHandle(file->file);
+  OVERLAPPED whole{};
+  UnlockFileEx(file->lock, 0, 1, 0, &whole);
+  CloseHandle(file->lock);
+  delete file;
+}

@@ -1,0 +1,18 @@
+// Standard output on Windows: bytes written to the handle as they are, so
+// that no text mode doubles the CR of the tool's CR LF.
+#include "platform/console.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/runtime_error.h"
+#include "platform/windows/write_all.h"
+
+void WriteConsoleLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text).append("\r\n");
+  if (const DWORD error = WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), line))
+    RuntimeError("cannot write to", "standard output", static_cast<int>(error));
+}

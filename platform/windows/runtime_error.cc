@@ -1,0 +1,81 @@
+// The run-time error path and process end on Windows.
+#include "platform/runtime_error.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/windows/write_all.h"
+
+namespace {
+
+bool quiet = false;
+std::string temporary_file;
+
+void RemoveTemporaryFile() {
+  if (temporary_file.empty()) return;
+  DeleteFileA(temporary_file.c_str());
+  temporary_file.clear();
+}
+
+// The failing call's place in the executable: its offset from the module's
+// load address, so that the same failure always prints the same digits.
+std::uint32_t LocateInImage(const void* address) {
+  HMODULE module = nullptr;
+  std::uintptr_t base = 0;
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         static_cast<LPCSTR>(address), &module))
+    base = reinterpret_cast<std::uintptr_t>(module);
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
+}
+
+// The system's text for an error code, on one line.
+std::string SystemText(DWORD error) {
+  char text[512];
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+      nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\r' ||
+                        text[length - 1] == '\n'))
+    --length;
+  if (length == 0) return "system error " + std::to_string(error);
+  return std::string(text, length);
+}
+
+}  // namespace
+
+[[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
+                                    int error_number) {
+  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
+  std::string reason;
+  if (!quiet) {
+    reason.append("tarvex: ").append(what);
+    if (!file.empty()) reason.append(" ").append(file);
+    if (error_number != 0)
+      reason.append(": ").append(SystemText(static_cast<DWORD>(error_number)));
+    reason.append("\r\n");
+  }
+  RemoveTemporaryFile();
+
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %3d at %08X\r\n", kRuntimeErrorStatus,
+                static_cast<unsigned>(location));
+  // Nothing more can be done when these fail too.
+  WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), line);
+  if (!reason.empty()) WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
+  std::exit(kRuntimeErrorStatus);
+}
+
+void SetRuntimeErrorQuiet(bool quiet_errors) { quiet = quiet_errors; }
+
+void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
+
+void ForgetTemporaryFile() { temporary_file.clear(); }
+
+void EndProcess(int status) {
+  RemoveTemporaryFile();
+  std::exit(status);
+}
