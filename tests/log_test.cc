@@ -1,110 +1,13 @@
 // The run log as a user finds it: the records runs leave in tarvex.log.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
-#include "tests/tool_fixture.h"
+#include "platform/log_file.h"
+#include "tests/log_fixture.h"
 
 namespace {
-
-const std::string kSeparator(78, '=');
-
-bool FitsShape(char c, char shape) {
-  const bool digit = c >= '0' && c <= '9';
-  if (shape == '9') return digit;
-  if (shape == 'F') return digit || (c >= 'A' && c <= 'F');
-  return c == shape;
-}
-
-// Whether text starts with the shape: "9" stands for a decimal digit, "F"
-// for an upper-case hexadecimal one, anything else for itself.
-bool StartsWithShape(std::string_view text, std::string_view shape) {
-  if (text.size() < shape.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i)
-    if (!FitsShape(text[i], shape[i])) return false;
-  return true;
-}
-
-class LogTest : public ToolTest {
- protected:
-  // Stamps are written in the C locale's way (mm/dd/yy, 24-hour) whatever
-  // the machine's language settings.
-  void SetUp() override {
-    ToolTest::SetUp();
-    if (const char* all = getenv("LC_ALL")) saved_lc_all_ = all;
-    setenv("LC_ALL", "C", 1);
-  }
-  void TearDown() override {
-    if (saved_lc_all_.empty())
-      unsetenv("LC_ALL");
-    else
-      setenv("LC_ALL", saved_lc_all_.c_str(), 1);
-    ToolTest::TearDown();
-  }
-
-  // The log's lines with each leading timestamp checked and taken off
-  // (separator lines have none). Every line must end with CR LF.
-  std::vector<std::string> Unstamped() const {
-    const std::string log = ReadFile("tarvex.log");
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < log.size()) {
-      const std::size_t end = log.find("\r\n", at);
-      if (end == std::string::npos) {
-        ADD_FAILURE() << "unterminated last line: " << log.substr(at);
-        break;
-      }
-      const std::string line = log.substr(at, end - at);
-      at = end + 2;
-      if (line == kSeparator) {
-        lines.push_back(line);
-      } else if (StartsWithShape(line, "99/99/99 99:99:99")) {
-        lines.push_back(line.substr(17));
-      } else if (StartsWithShape(line, "99/99/99")) {
-        // Exactly midnight: the date alone.
-        lines.push_back(line.substr(8));
-      } else {
-        ADD_FAILURE() << "line without a timestamp: " << line;
-        lines.push_back(line);
-      }
-    }
-    return lines;
-  }
-
-  // The three header lines of a run with these parameters, as Unstamped
-  // gives them.
-  std::vector<std::string> Header(const std::string& parameters) const {
-    return {kSeparator, ": Program executed.", Tool() + " " + parameters};
-  }
-
-  // The log's lines of a refusal, after the header.
-  std::vector<std::string> ErrorLines(int code, const std::string& message,
-                                      const std::string& user, const std::string& password,
-                                      const std::string& mode) const {
-    return {": ERROR :" + std::to_string(code) + ":" + message,
-            ":   USER  :" + user,
-            ":   PASS  :" + password,
-            ":   GROUP :",
-            ":   MODE  :" + mode,
-            ":   INI   :" + Path("vellum.ini")};
-  }
-
-  static std::vector<std::string> Join(std::vector<std::string> lines,
-                                       const std::vector<std::string>& more) {
-    lines.insert(lines.end(), more.begin(), more.end());
-    return lines;
-  }
-
- private:
-  std::string saved_lc_all_;
-};
 
 TEST_F(LogTest, ARefusedRunLeavesItsHeaderAndErrorBlock) {
   const std::string found = ": INI File Found :" + Path("vellum.ini");
@@ -238,7 +141,7 @@ TEST_F(LogTest, AnEndOfFileMarkNearTheEndIsCutAway) {
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedEndsTheRunWith217) {
-  ASSERT_EQ(mkdir(Path("tarvex.log").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("tarvex.log")));
   WriteFile("vellum.ini", "");
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "quiet" : "not quiet");
@@ -258,16 +161,13 @@ TEST_F(LogTest, ALogThatCannotBeOpenedEndsTheRunWith217) {
 TEST_F(LogTest, ARunWaitsWhileAnotherHoldsTheLog) {
   WriteFile("vellum.ini", "");
   WriteFile("tarvex.log", "");
-  const int holder = open(Path("tarvex.log").c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  // Held as another run holds it.
+  LogFileHandle* holder = OpenLogFile(Path("tarvex.log"));
   const StartedTool started = Start({"-mx", "-ujdoe", "-l"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int wstatus = 0;
-  EXPECT_EQ(waitpid(started.pid, &wstatus, WNOHANG), 0) << "the run did not wait";
-  const std::string held = "01/02/03 04:05:06: held\r\n";
-  ASSERT_EQ(write(holder, held.data(), held.size()), static_cast<ssize_t>(held.size()));
-  close(holder);
+  EXPECT_TRUE(StillRunning(started)) << "the run did not wait";
+  AppendToLogFile(*holder, "01/02/03 04:05:06: held\r\n");
+  CloseLogFile(holder);
   EXPECT_EQ(Wait(started).status, 104);
   EXPECT_EQ(Unstamped(),
             Join(Join(Join({": held"}, Header("-mx -ujdoe -l ")),
@@ -318,15 +218,6 @@ TEST_F(LogTest, RunsSideBySideEachLeaveAWholeRecord) {
     const std::string section = "[USER=user" + std::to_string(i) + "]";
     EXPECT_EQ(ReadFile("vellum.ini").find(section) != std::string::npos, i % 2 == 0) << section;
   }
-}
-
-TEST_F(LogTest, AnUnknownLocaleStampsAsTheCLocale) {
-  unsetenv("LC_ALL");
-  setenv("LC_TIME", "xx_NOWHERE.UTF-8", 1);
-  EXPECT_EQ(Run({"-mx", "-l"}).status, 101);
-  unsetenv("LC_TIME");
-  EXPECT_EQ(Unstamped(),
-            Join(Header("-mx -l "), ErrorLines(101, "INI File Not Found", "", "", "x")));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The run sequence as a user sees it: usage text, refusals, exit statuses.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "tests/tool_fixture.h"
 
@@ -68,46 +67,6 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
   }
 }
 
-TEST_F(RunTest, TheAccountFileIsResolvedBesideTheExecutable) {
-  const std::string elsewhere = Path("elsewhere");
-  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(Path("folder.ini").c_str(), 0755), 0);
-  WriteFile("users.ini", "");
-  WriteFile("elsewhere/local.ini", "");
-  WriteFile("data/users.ini", "");
-  WriteFile("c:\\srv\\users.ini", "");  // on POSIX "\" and ":" are ordinary characters
-  struct {
-    const char* label;
-    std::string name;     // the -i value
-    std::string cwd;
-    int status;           // 104: found (bad mode); 101: not found
-    std::string shown;    // the resolved path in the error block
-  } const cases[] = {
-      {"bare name beside the executable", "users.ini", elsewhere, 104, Path("users.ini")},
-      {"bare name is not looked for in the current directory", "local.ini", elsewhere, 101,
-       Path("local.ini")},
-      {"relative name with a directory uses the current directory", "data/users.ini", Dir(), 104,
-       "data/users.ini"},
-      {"relative name from elsewhere", "data/users.ini", elsewhere, 101, "data/users.ini"},
-      {"absolute name", Path("data/users.ini"), elsewhere, 104, Path("data/users.ini")},
-      {"backslashes make no directory part", "c:\\srv\\users.ini", elsewhere, 104,
-       Path("c:\\srv\\users.ini")},
-      {"a directory is no account file", "folder.ini", Dir(), 101, Path("folder.ini")},
-      {"the default name", "", elsewhere, 101, Path("vellum.ini")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::vector<std::string> args = {"-mz"};
-    if (!c.name.empty()) args.push_back("-i" + c.name);
-    const ToolResult result = Run(args, c.cwd);
-    EXPECT_EQ(result.status, c.status);
-    const std::string message = c.status == 101 ? "INI File Not Found"
-                                                : "Bad Mode Parameter - Mode not supported.";
-    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
-  }
-}
-
 TEST_F(RunTest, LongParametersAreKeptWhole) {
   WriteFile("vellum.ini", "");
   const std::string user(300, 'u');
@@ -115,34 +74,6 @@ TEST_F(RunTest, LongParametersAreKeptWhole) {
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.out, RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
                                    "z", Path("vellum.ini")));
-}
-
-TEST_F(RunTest, AConsoleThatCannotBeWrittenEndsWith217) {
-  StartOptions full;
-  full.stdout_path = "/dev/full";
-  ToolResult result = Run({}, full);
-  EXPECT_EQ(result.status, 217);
-  EXPECT_EQ(result.err, "tarvex: cannot write to standard output: No space left on device\n");
-
-  StartOptions closed;
-  closed.close_stdout = true;
-  result = Run({"-mz"}, closed);
-  EXPECT_EQ(result.status, 217);
-  EXPECT_EQ(result.err, "tarvex: cannot write to standard output: Bad file descriptor\n");
-
-  // Quiet runs write nothing to the console, so a closed one does not matter;
-  // and the files the run opens never take the closed console's place.
-  WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
-  result = Run({"-mz", "-q", "-l"}, closed);
-  EXPECT_EQ(result.status, 104);
-  EXPECT_EQ(result.err, "");
-  // A console line that cannot be written never lands in the log instead.
-  result = Run({"-ma", "-unew", "-l"}, closed);
-  EXPECT_EQ(result.status, 217);
-  const std::string log = ReadFile("tarvex.log");
-  EXPECT_NE(log.find("\r\n"), 0u);
-  EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,11 +1,6 @@
-// The account file under runs side by side, killed runs, failing writes,
-// and files that must keep their owner, mode, links: as a user finds it.
-#include <fcntl.h>
+// The account file under runs side by side, killed runs, and files that
+// cannot be edited safely: as a user finds it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,28 +9,13 @@
 #include <random>
 #include <thread>
 
-#include "tests/proof_support.h"
-#include "tests/tool_fixture.h"
+#include "platform/account_file.h"
+#include "tests/account_texts.h"
+#include "tests/store_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class StoreTest : public ToolTest {
- protected:
-  // The section headers of the file, in file order.
-  std::vector<std::string> Headers() const {
-    std::vector<std::string> headers;
-    const std::string text = ReadFile("vellum.ini");
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      const std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.front() == '[') headers.push_back(line.substr(0, line.find(']') + 1));
-      start = end + 1;
-    }
-    return headers;
-  }
-};
 
 constexpr char kAdded[] = "User Add Successful\r\n";
 
@@ -100,8 +80,8 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
     WriteFile("vellum.ini", old);
     const StartedTool run = Start(add);
     std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, span.count() * 5 / 4)(random)));
-    kill(run.pid, SIGKILL);
+        std::uniform_int_distribution<long long>(0, span.count() * 5 / 4)(random)));
+    Kill(run);
     Wait(run);
     const std::string now = ReadFile("vellum.ini");
     EXPECT_TRUE(now == old || now == added) << "a file of " << now.size() << " bytes";
@@ -116,52 +96,6 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
   }
   std::cout << "killed runs left the old file " << old_seen << " times, the new one "
             << new_seen << " times\n";
-}
-
-TEST_F(StoreTest, AWriteThatFailsLeavesTheFileAsItWas) {
-  const std::string old = ManyAccounts(50);
-  WriteFile("vellum.ini", old);
-  StartOptions limited;
-  limited.file_size_limit = static_cast<long long>(old.size());  // the new file is larger
-  const ToolResult result = Run({"-ma", "-unew", "-gstaff"}, limited);
-  EXPECT_EQ(result.status, 217);
-  EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
-  EXPECT_EQ(result.out.size(), 31u);
-  EXPECT_EQ(result.err, "tarvex: cannot write " + Path("vellum.ini.tarvex-new") +
-                            ": File too large\n");
-  EXPECT_EQ(ReadFile("vellum.ini"), old);
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
-}
-
-TEST_F(StoreTest, OwnerGroupAndModeStay) {
-  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
-  ASSERT_EQ(chmod(Path("vellum.ini").c_str(), 0604), 0);
-  // Only the superuser can give a file away; others keep their own.
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(Path("vellum.ini").c_str(), 4321, 4322), 0);
-  }
-  struct stat before;
-  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &before), 0);
-  ASSERT_EQ(Run({"-mc", "-ua", "-gy"}).status, 0);
-  struct stat after;
-  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
-  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
-  EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(after.st_uid, before.st_uid);
-  EXPECT_EQ(after.st_gid, before.st_gid);
-}
-
-TEST_F(StoreTest, ALinkedFileIsEditedWhereItLives) {
-  fs::create_directory(Path("data"));
-  WriteFile("data/users.ini", "[USER=a]\r\nGroup=x\r\n");
-  fs::create_symlink("data/users.ini", Path("vellum.ini"));
-  const ToolResult result = Run({"-ma", "-ub", "-gstaff"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(fs::is_symlink(Path("vellum.ini")));
-  EXPECT_EQ(ReadFile("data/users.ini"), "[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
-  // The lock goes beside the file itself, not beside the link.
-  EXPECT_TRUE(Exists("data/users.ini.lock"));
-  EXPECT_FALSE(Exists("vellum.ini.lock"));
 }
 
 TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
@@ -179,8 +113,6 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file",
        [this] { WriteFile("vellum.ini", std::string("\xFF\xFE[\0U\0]\0", 8)); },
        "cannot edit a UTF-16 file: "},
-      {"a FIFO", [this] { ASSERT_EQ(mkfifo(Path("vellum.ini").c_str(), 0600), 0); },
-       "not a regular file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -200,14 +132,15 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
 
 TEST_F(StoreTest, ARunWaitsForTheLockOfAnother) {
   WriteFile("vellum.ini", "");
-  // Not inherited by the run: it would hold the lock it waits for.
-  const int held = open(Path("vellum.ini.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // Held as another run holds it (and not inherited by the run, which would
+  // then hold the lock it waits for).
+  AccountFileHandle* held = LockAccountFile(Path("vellum.ini"), 0);
   const StartedTool run = Start({"-ma", "-ujdoe"});
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   // Still waiting: nothing written yet.
+  EXPECT_TRUE(StillRunning(run));
   EXPECT_EQ(ReadFile("vellum.ini"), "");
-  close(held);
+  UnlockAccountFile(held);
   const ToolResult result = Wait(run);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,15 +23,22 @@ struct StartOptions {
   std::string cwd;                 // working directory; Dir() when empty
   bool close_stdout = false;       // start with standard output closed
   std::string stdout_path;         // send standard output there instead of capturing it
-  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; none when negative
-  // A command the tool runs under (strace, setpriv ...), found on PATH: the
-  // process executes prefix, then the tool's path and its parameters.
+  // Variables added to the environment the run gets, as NAME=VALUE.
+  std::vector<std::string> environment;
+  // POSIX only: RLIMIT_FSIZE in bytes; none when negative.
+  long long file_size_limit = -1;
+  // POSIX only: a command the tool runs under (strace, setpriv ...), found
+  // on PATH: the process executes prefix, then the tool's path and its
+  // parameters.
   std::vector<std::string> prefix;
+  // Windows only: the whole command line, parameter 0 included, handed to
+  // the tool byte for byte; when set, the parameters are not used.
+  std::string raw_command_line;
 };
 
 // A run started in the background (see ToolTest::Start).
 struct StartedTool {
-  pid_t pid = -1;
+  std::intptr_t process = -1;  // the system's process id or handle
   std::string out_file;
   std::string err_file;
 };
@@ -43,7 +50,7 @@ class ToolTest : public ScratchDirTest {
   void TearDown() override;
 
   // The tool's full path.
-  std::string Tool() const { return Path("tarvex"); }
+  std::string Tool() const { return Path(TARVEX_EXECUTABLE_NAME); }
 
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
@@ -58,6 +65,15 @@ class ToolTest : public ScratchDirTest {
   StartedTool Start(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Run(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Wait(const StartedTool& started) const;
+  // True while the run has not ended.
+  bool StillRunning(const StartedTool& started) const;
+  // Ends the run at once, as a power cut or a task manager would.
+  void Kill(const StartedTool& started) const;
+
+ protected:
+  // Variables added to the environment of every run started without
+  // options of its own.
+  std::vector<std::string> environment_;
 
  private:
   std::string scratch_;  // outputs of runs, kept out of Dir()
@@ -66,6 +82,16 @@ class ToolTest : public ScratchDirTest {
 
 // The usage text the tool prints, CR LF line ends included.
 extern const char kUsageText[];
+
+// The exit status of a tool whose password library is missing: the system
+// refuses to start it.
+extern const int kMissingLibraryStatus;
+// Whether the system then names the library on standard error.
+extern const bool kLoaderNamesMissingLibrary;
+
+// Whether a run's environment (LC_ALL and the like, see StartOptions) chooses
+// the regional settings it stamps its log lines with.
+extern const bool kSettingsFromEnvironment;
 
 // What a refused run prints: the usage text, then the error block with the
 // user, password, group, mode and account file shown.

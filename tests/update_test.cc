@@ -1,12 +1,12 @@
 // Adding, changing and deleting accounts as a user sees it: the account file
 // before and after, the output and the exit status, and the password library.
-#include <crypt.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "passwd/passwd_system.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -43,6 +43,16 @@ bool IsSha512Crypt(const std::string& text) {
   return text.size() == 106 && text.compare(0, 3, "$6$") == 0 && text[19] == '$' &&
          text.substr(3, 16).find_first_not_of(alphabet) == std::string::npos &&
          text.substr(20).find_first_not_of(alphabet) == std::string::npos;
+}
+
+// The password hashed with the setting of an encoded one ("$6$" and its
+// salt), by the system's SHA-512-crypt: equal to it when the password is
+// the one encoded.
+std::string Crypt(const std::string& plain, const std::string& encoded) {
+  char hashed[256];
+  if (!HashPassword(plain.c_str(), encoded.substr(0, 20).c_str(), hashed, sizeof hashed))
+    return "(cannot hash)";
+  return hashed;
 }
 
 // The run-time error line: the status and eight upper-case hexadecimal digits.
@@ -218,7 +228,7 @@ TEST_F(UpdateTest, TextsThatStayOnTheirLineAreAccepted) {
   }
 }
 
-TEST_F(UpdateTest, StoredPasswordsVerifyWithCrypt) {
+TEST_F(UpdateTest, StoredPasswordsVerifyWithTheSystemsHash) {
   WriteFile("vellum.ini", "");
   const std::string plain = "S3cret\twith a tab";  // the password is never refused
   ASSERT_EQ(Run({"-ma", "-ujdoe", "-p" + plain}).out, kAdded);
@@ -228,9 +238,9 @@ TEST_F(UpdateTest, StoredPasswordsVerifyWithCrypt) {
 
   EXPECT_TRUE(IsSha512Crypt(jdoe)) << jdoe;
   EXPECT_TRUE(IsSha512Crypt(bob)) << bob;
-  EXPECT_EQ(crypt(plain.c_str(), jdoe.c_str()), jdoe);
-  EXPECT_EQ(crypt(plain.c_str(), bob.c_str()), bob);
-  EXPECT_NE(crypt("S3cret", jdoe.c_str()), jdoe);
+  EXPECT_EQ(Crypt(plain, jdoe), jdoe);
+  EXPECT_EQ(Crypt(plain, bob), bob);
+  EXPECT_NE(Crypt("S3cret", jdoe), jdoe);
   // Two adds of one password draw different salts.
   EXPECT_NE(jdoe.substr(0, 20), bob.substr(0, 20));
   EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);
@@ -297,9 +307,11 @@ TEST_F(UpdateTest, WithoutThePasswordLibraryTheToolDoesNotStart) {
   WriteFile("vellum.ini", kBefore);
   ASSERT_EQ(std::remove(Path(PASSWD_LIBRARY_NAME).c_str()), 0);
   const ToolResult result = Run({"-md", "-ujdoe"});
-  EXPECT_EQ(result.status, 127);
+  EXPECT_EQ(result.status, kMissingLibraryStatus);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find(PASSWD_LIBRARY_NAME), std::string::npos) << result.err;
+  if (kLoaderNamesMissingLibrary) {
+    EXPECT_NE(result.err.find(PASSWD_LIBRARY_NAME), std::string::npos) << result.err;
+  }
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
 }
 

@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-#include "tests/proof_support.h"
+#include "tests/posix/proof_support.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/proof_support.h"
+#include "tests/posix/proof_support.h"
 
 namespace {
 

@@ -1,0 +1,1 @@
+# The whole-program tests on Windows.
