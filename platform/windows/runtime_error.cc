@@ -56,7 +56,7 @@ std::string SystemText(DWORD error) {
     if (!file.empty()) reason.append(" ").append(file);
     if (error_number != 0)
       reason.append(": ").append(SystemText(static_cast<DWORD>(error_number)));
-    reason.append("\r\n");
+    reason.append("\n");
   }
   RemoveTemporaryFile();
 
