@@ -27,7 +27,8 @@ wine_env_stop() {
 wine_env_start() {
   mkdir -p "$WINEPREFIX" || return 1
   # Exits 2 when the server of this prefix already runs.
-  wineserver -p >/dev/null 2>&1 || true
+  local started=0
+  wineserver -p >/dev/null 2>&1 && started=1
   if [ ! -f "$WINEPREFIX/.tarvex-prefix-made" ]; then
     # mscoree and mshtml off: no .NET or HTML engine to offer to install.
     if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wineboot -i >/dev/null 2>&1; then
@@ -35,6 +36,12 @@ wine_env_start() {
       return 1
     fi
     touch "$WINEPREFIX/.tarvex-prefix-made"
+  elif [ "$started" = 1 ]; then
+    # A new server starts the session's background programs with the first
+    # program it runs, and they keep that program's output open as long as
+    # the server lives: a test runner reading it would wait for ever. Start
+    # them here, with their output going nowhere.
+    wineboot >/dev/null 2>&1 </dev/null || true
   fi
 }
 
