@@ -1,0 +1,118 @@
+// The run sequence on Windows: the raw command line cut by the tool itself,
+// paths with drive letters, "\" and ":", names the system would read more
+// into, a console that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/tool_fixture.h"
+
+namespace {
+
+using WindowsRunTest = ToolTest;
+
+const char kBadMode[] = "Bad Mode Parameter - Mode not supported.";
+
+TEST_F(WindowsRunTest, TheRawCommandLineIsCutByTheTool) {
+  WriteFile("vellum.ini", "");
+  const std::string tool = "\"" + Tool() + "\"";
+  const struct {
+    const char* label;
+    std::string line;  // after the program's word
+    std::string user, password, group;
+  } cases[] = {
+      {"empty quote pairs are skipped", " \"\" -mz \"\" -u\"\"jdoe", "jdoe", "", ""},
+      {"quoted and plain stretches join", " -mz -u\"j d\"oe -g\"st\"\"aff\"", "j doe", "", "staff"},
+      {"an open quote runs to the end", " -mz -p\"open  end", "", "open  end", ""},
+      {"a backslash is no escape", " -mz -g\\\"a b\\\"", "", "", "\\a b\\"},
+      {"tabs and runs of blanks", "\t -mz\t\t-ujdoe   ", "jdoe", "", ""},
+      {"bytes above 127", " -mz -u\xe9t\xe9", "\xe9t\xe9", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StartOptions raw;
+    raw.raw_command_line = tool + c.line;
+    const ToolResult result = Run({}, raw);
+    EXPECT_EQ(result.status, 104);
+    EXPECT_EQ(result.out, RefusalOutput(104, kBadMode, c.user, c.password, c.group, "z",
+                                        Path("vellum.ini")));
+  }
+}
+
+TEST_F(WindowsRunTest, ParameterZeroIsTheExecutablesPathNotTheWordTyped) {
+  WriteFile("vellum.ini", "");
+  StartOptions raw;
+  raw.raw_command_line = "tarvex -mz -l";
+  EXPECT_EQ(Run({}, raw).status, 104);
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find(Tool() + " -mz -l \r\n"), std::string::npos) << log;
+}
+
+TEST_F(WindowsRunTest, TheAccountFileIsResolvedBesideTheExecutable) {
+  const std::string elsewhere = Path("elsewhere");
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory(Path("data"));
+  std::filesystem::create_directory(Path("folder.ini"));
+  WriteFile("users.ini", "");
+  WriteFile("elsewhere\\local.ini", "");
+  WriteFile("data\\users.ini", "");
+  const std::string drive = Dir().substr(0, 2);  // "C:"
+  const std::string here = Dir().substr(2);      // the folder on its drive
+  struct {
+    const char* label;
+    std::string name;   // the -i value
+    std::string cwd;
+    int status;         // 104: found (bad mode); 101: not found
+    std::string shown;  // the resolved path in the error block
+  } const cases[] = {
+      {"bare name beside the executable", "users.ini", elsewhere, 104, Path("users.ini")},
+      {"bare name is not looked for in the current directory", "local.ini", elsewhere, 101,
+       Path("local.ini")},
+      {"relative name with a directory uses the current directory", "data\\users.ini", Dir(),
+       104, "data\\users.ini"},
+      {"relative name from elsewhere", "data\\users.ini", elsewhere, 101, "data\\users.ini"},
+      {"absolute name with a drive", Path("data\\users.ini"), elsewhere, 104,
+       Path("data\\users.ini")},
+      {"a name on the drive's current directory", drive + "users.ini", Dir(), 104,
+       drive + "users.ini"},
+      {"a path from the drive's root", here + "\\users.ini", elsewhere, 104, here + "\\users.ini"},
+      {"a slash makes no directory part", "data/users.ini", elsewhere, 104,
+       Path("data/users.ini")},
+      {"a wildcard names no file", "user?.ini", Dir(), 101, Path("user?.ini")},
+      {"a star names no file", "*.ini", Dir(), 101, Path("*.ini")},
+      {"a trailing dot names no file", "users.ini.", Dir(), 101, Path("users.ini.")},
+      {"a directory is no account file", "folder.ini", Dir(), 101, Path("folder.ini")},
+      {"the default name", "", elsewhere, 101, Path("vellum.ini")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"-mz"};
+    if (!c.name.empty()) args.push_back("-i" + c.name);
+    const ToolResult result = Run(args, c.cwd);
+    EXPECT_EQ(result.status, c.status);
+    const std::string message = c.status == 101 ? "INI File Not Found" : kBadMode;
+    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
+  }
+}
+
+TEST_F(WindowsRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
+  StartOptions closed;
+  closed.close_stdout = true;
+  ToolResult result = Run({"-mz"}, closed);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err.rfind("tarvex: cannot write to standard output: ", 0), 0u) << result.err;
+
+  // Quiet runs write nothing to the console, so a closed one does not matter;
+  // a console line that cannot be written never lands in the log instead.
+  WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
+  result = Run({"-mz", "-q", "-l"}, closed);
+  EXPECT_EQ(result.status, 104);
+  EXPECT_EQ(result.err, "");
+  result = Run({"-ma", "-unew", "-l"}, closed);
+  EXPECT_EQ(result.status, 217);
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The account file on Windows as a user finds it: share modes, read-only and
+// hidden files.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/store_fixture.h"
+
+namespace {
+
+using WindowsStoreTest = StoreTest;
+
+const std::string kBefore = "[USER=a]\r\nGroup=x\r\n";
+
+// What the folder holds when a run left nothing of its own but the lock.
+std::vector<std::string> Untouched() {
+  return {PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "vellum.ini", "vellum.ini.lock"};
+}
+
+TEST_F(WindowsStoreTest, AFileAnotherProgramHoldsIsWaitedForThenLeftAlone) {
+  WriteFile("vellum.ini", kBefore);
+  // Another program reads the file and lets others read and write it, but
+  // not delete or rename it.
+  HANDLE held = CreateFileA(Path("vellum.ini").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  StartedTool run = Start({"-ma", "-ub", "-gstaff"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(StillRunning(run));
+  CloseHandle(held);
+  ToolResult result = Wait(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("vellum.ini"), kBefore + "[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
+  EXPECT_EQ(ListDir(), Untouched());
+
+  // Held for longer than a run waits (15 seconds): the run gives up.
+  WriteFile("vellum.ini", kBefore);
+  held = CreateFileA(Path("vellum.ini").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  result = Run({"-ma", "-ub", "-gstaff"});
+  CloseHandle(held);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: another run held the lock for over 15 seconds: " +
+                            Path("vellum.ini") + "\n");
+  EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+  EXPECT_EQ(ListDir(), Untouched());
+}
+
+TEST_F(WindowsStoreTest, AReadOnlyFileIsReadButNeverWritten) {
+  WriteFile("vellum.ini", kBefore);
+  ASSERT_TRUE(SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+  const ToolResult refused = Run({"-ma", "-ua"});
+  EXPECT_EQ(refused.status, 103);
+  const ToolResult result = Run({"-mc", "-ua", "-gy"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: cannot write a read-only file: " + Path("vellum.ini") + "\n");
+  EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+  EXPECT_EQ(ListDir(), Untouched());
+  SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsStoreTest, HiddenAndSystemAttributesStay) {
+  WriteFile("vellum.ini", kBefore);
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesA(Path("vellum.ini").c_str(), kept));
+  const ToolResult result = Run({"-mc", "-ua", "-gy"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
+  EXPECT_EQ(GetFileAttributesA(Path("vellum.ini").c_str()) & kept, kept);
+  SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
