@@ -2,9 +2,10 @@
 // one atomic step.
 //
 // Calling sequence:
-//   1. LockAccountFile: finds the real file (following symbolic links where
-//      the system has them), takes the exclusive lock (waiting for another
-//      run to let go), opens the file.
+//   1. LockAccountFile: finds the real file (a symbolic link is followed to
+//      its target, or refused where the system's binding cannot follow it),
+//      takes the exclusive lock (waiting for another run to let go), opens
+//      the file.
 //   2. ReadAccountFile, as often as needed.
 //   3. To change the file: BeginAccountFileReplacement, then its new
 //      contents in order through WriteReplacement and CopyToReplacement,

@@ -7,6 +7,7 @@
 // hand instead: its attributes (hidden, system, archive, not indexed) and its
 // access control list, protected or inheriting as it was. The owner, the
 // audit list, other data streams and the object ID are those of the new file.
+// A symbolic link in the account file's place is refused, not followed.
 #include "platform/account_file.h"
 
 #include <windows.h>
@@ -156,6 +157,10 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     RuntimeError("not a regular file:", file->path, 0);
+  // A symbolic link or junction: the replacement would take the link's
+  // place and leave its target as it was.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    RuntimeError("cannot replace a linked file:", file->path, 0);
   OpenForReading(*file);
   if (file->file == INVALID_HANDLE_VALUE) return file;
   // Devices (NUL, CON, COM1 ...) open like files.

@@ -1,0 +1,24 @@
+# The Windows package, made by CPack ("cpack -G ZIP" or the "package" target
+# in build-win): tarvex-<version>-windows-x64.zip, one folder holding
+#   tarvex.exe, PASSWD.DLL    the tool and its password library, side by side
+#   README.md
+#   sample\vellum.ini         a small account file (not beside the tool, so
+#                             that unpacking over an installation never
+#                             replaces the server's own)
+#   passwd\passwd.h           the password library's contract, and the export
+#   passwd\passwd.def         list, for sites that build their own PASSWD.DLL
+install(TARGETS tarvex RUNTIME DESTINATION .)
+install(TARGETS passwd RUNTIME DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/sample/vellum.ini DESTINATION sample)
+install(FILES ${CMAKE_SOURCE_DIR}/passwd/passwd.h ${CMAKE_SOURCE_DIR}/passwd/windows/passwd.def
+        DESTINATION passwd)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tarvex)
+set(CPACK_PACKAGE_VENDOR "the tarvex developers")
+set(CPACK_PACKAGE_FILE_NAME tarvex-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Without the debugging information the build keeps.
+set(CPACK_STRIP_FILES ON)
+include(CPack)

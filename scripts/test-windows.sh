@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Windows build and its tests: installs what they need (only what is
+# missing: the mingw-w64 cross compiler, wine, the locales and faketime the
+# log's stamps are tested with), cross-builds build-win once, and runs every
+# test there under wine (one prefix, one wine server for the whole run,
+# stopped at the end). scripts/test.sh calls it; it also runs on its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 locales faketime
+          unzip)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+if ((${#missing[@]})); then
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# wine takes its regional settings from the Linux locale; one that is not
+# generated silently counts as United States English.
+wanted=(en_US.UTF-8 de_DE.UTF-8)
+generate=0
+for locale in "${wanted[@]}"; do
+  locale -a | grep -qix "${locale/UTF-8/utf8}" && continue
+  $sudo sed -i -E "s/^# *($locale UTF-8)/\\1/" /etc/locale.gen
+  grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  generate=1
+done
+((generate)) && $sudo locale-gen >/dev/null
+
+jobs=$(nproc)
+echo "== windows build"
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build build-win -j "$jobs"
+. scripts/wine-env.sh
+trap wine_env_stop EXIT
+(cd build-win && ctest --output-on-failure -j "$jobs")
+
+echo "== windows package"
+(cd build-win && cpack -G ZIP >/dev/null)
+zip=build-win/tarvex-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-windows-x64.zip
+listed=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+expected="PASSWD.DLL README.md passwd/passwd.def passwd/passwd.h sample/vellum.ini tarvex.exe "
+if [ "$listed" != "$expected" ]; then
+  echo "the package holds: $listed; expected: $expected" >&2
+  exit 1
+fi
+echo "$zip: $expected"
