@@ -2,7 +2,6 @@
 #include "platform/runtime_error.h"
 
 #include <dlfcn.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -10,16 +9,13 @@
 #include <cstdint>
 
 #include "platform/posix/write_all.h"
+#include "platform/runtime_report.h"
 
 namespace {
 
-bool quiet = false;
-std::string temporary_file;
-
 void RemoveTemporaryFile() {
-  if (temporary_file.empty()) return;
-  unlink(temporary_file.c_str());
-  temporary_file.clear();
+  const std::string file = TakeTemporaryFile();
+  if (!file.empty()) unlink(file.c_str());
 }
 
 // The failing call's place in the executable: its offset from the image's
@@ -37,29 +33,14 @@ std::uint32_t LocateInImage(const void* address) {
 [[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  std::string reason;
-  if (!quiet) {
-    reason.append("tarvex: ").append(what);
-    if (!file.empty()) reason.append(" ").append(file);
-    if (error_number != 0) reason.append(": ").append(strerror(error_number));
-    reason.append("\n");
-  }
+  const std::string reason =
+      RuntimeErrorReason(what, file, error_number != 0 ? strerror(error_number) : "");
   RemoveTemporaryFile();
-
-  char line[64];
-  snprintf(line, sizeof line, "Runtime error %3d at %08X\r\n", kRuntimeErrorStatus,
-           static_cast<unsigned>(location));
   // Nothing more can be done when these fail too.
-  WriteAllToDescriptor(STDOUT_FILENO, line);
+  WriteAllToDescriptor(STDOUT_FILENO, RuntimeErrorLine(location));
   if (!reason.empty()) WriteAllToDescriptor(STDERR_FILENO, reason);
   exit(kRuntimeErrorStatus);
 }
-
-void SetRuntimeErrorQuiet(bool quiet_errors) { quiet = quiet_errors; }
-
-void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
-
-void ForgetTemporaryFile() { temporary_file.clear(); }
 
 void EndProcess(int status) {
   RemoveTemporaryFile();

@@ -4,20 +4,16 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime_report.h"
 #include "platform/windows/write_all.h"
 
 namespace {
 
-bool quiet = false;
-std::string temporary_file;
-
 void RemoveTemporaryFile() {
-  if (temporary_file.empty()) return;
-  DeleteFileA(temporary_file.c_str());
-  temporary_file.clear();
+  const std::string file = TakeTemporaryFile();
+  if (!file.empty()) DeleteFileA(file.c_str());
 }
 
 // The failing call's place in the executable: its offset from the module's
@@ -50,30 +46,14 @@ std::string SystemText(DWORD error) {
 [[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  std::string reason;
-  if (!quiet) {
-    reason.append("tarvex: ").append(what);
-    if (!file.empty()) reason.append(" ").append(file);
-    if (error_number != 0)
-      reason.append(": ").append(SystemText(static_cast<DWORD>(error_number)));
-    reason.append("\n");
-  }
+  const std::string reason = RuntimeErrorReason(
+      what, file, error_number != 0 ? SystemText(static_cast<DWORD>(error_number)) : "");
   RemoveTemporaryFile();
-
-  char line[64];
-  std::snprintf(line, sizeof line, "Runtime error %3d at %08X\r\n", kRuntimeErrorStatus,
-                static_cast<unsigned>(location));
   // Nothing more can be done when these fail too.
-  WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), line);
+  WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
   if (!reason.empty()) WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
   std::exit(kRuntimeErrorStatus);
 }
-
-void SetRuntimeErrorQuiet(bool quiet_errors) { quiet = quiet_errors; }
-
-void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
-
-void ForgetTemporaryFile() { temporary_file.clear(); }
 
 void EndProcess(int status) {
   RemoveTemporaryFile();

@@ -1,0 +1,20 @@
+// What every system's run-time error path shares: its two texts, and the
+// temporary file it removes. For the implementations of runtime_error.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// "Runtime error 217 at XXXXXXXX" and CR LF, the eight upper-case
+// hexadecimal digits being location.
+std::string RuntimeErrorLine(std::uint32_t location);
+
+// "tarvex: <what> <file>: <reason>" and a line feed, the file and the
+// system's reason left out when empty; empty text in quiet mode.
+std::string RuntimeErrorReason(std::string_view what, std::string_view file,
+                               std::string_view reason);
+
+// The file RegisterTemporaryFile named, handed over once: empty after
+// ForgetTemporaryFile or an earlier call.
+std::string TakeTemporaryFile();

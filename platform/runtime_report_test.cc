@@ -1,0 +1,44 @@
+// The run-time error path's texts.
+#include "platform/runtime_report.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime_error.h"
+
+namespace {
+
+TEST(RuntimeReport, TheLineAndTheReason) {
+  EXPECT_EQ(RuntimeErrorLine(0x4a2f), "Runtime error 217 at 00004A2F\r\n");
+  EXPECT_EQ(RuntimeErrorLine(0xffffffff), "Runtime error 217 at FFFFFFFF\r\n");
+  const struct {
+    const char* label;
+    const char* what;
+    const char* file;
+    const char* reason;
+    const char* text;
+  } cases[] = {
+      {"all three", "cannot open", "C:\\srv\\tarvex.log", "Access is denied.",
+       "tarvex: cannot open C:\\srv\\tarvex.log: Access is denied.\n"},
+      {"no reason", "not a regular file:", "/srv/x", "", "tarvex: not a regular file: /srv/x\n"},
+      {"no file", "the password library returned no encoded password", "", "",
+       "tarvex: the password library returned no encoded password\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RuntimeErrorReason(c.what, c.file, c.reason), c.text);
+  }
+  SetRuntimeErrorQuiet(true);
+  EXPECT_EQ(RuntimeErrorReason("cannot open", "x", "y"), "");
+  SetRuntimeErrorQuiet(false);
+}
+
+TEST(RuntimeReport, TheTemporaryFileIsHandedOverOnce) {
+  RegisterTemporaryFile("vellum.ini.tarvex-new");
+  EXPECT_EQ(TakeTemporaryFile(), "vellum.ini.tarvex-new");
+  EXPECT_EQ(TakeTemporaryFile(), "");
+  RegisterTemporaryFile("vellum.ini.tarvex-new");
+  ForgetTemporaryFile();
+  EXPECT_EQ(TakeTemporaryFile(), "");
+}
+
+}  // namespace
