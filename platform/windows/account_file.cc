@@ -4,7 +4,8 @@
 //
 // MoveFileExA, unlike ReplaceFileA, is one rename on every system the tool is
 // tested on; what ReplaceFileA would keep of the old file is carried over by
-// hand instead: its attributes (hidden, system, archive, not indexed) and its
+// hand instead: its attributes (hidden, system, not indexed; archive is set,
+// as by any write) and its
 // access control list, protected or inheriting as it was. The owner, the
 // audit list, other data streams and the object ID are those of the new file.
 // A symbolic link in the account file's place is refused, not followed.
@@ -39,9 +40,11 @@ namespace {
 constexpr std::size_t kWriteBatch = 64 * 1024;
 
 // The attributes a replacement takes over; the others describe how the file
-// is stored, not what its users set.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// is stored, not what its users set. The archive attribute is set whatever
+// the old file had, as any write sets it: the contents changed since the
+// last backup.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 [[noreturn]] void Fail(std::string_view what, const std::string& path) {
   RuntimeError(what, path, static_cast<int>(GetLastError()));
@@ -108,9 +111,7 @@ void FlushPending(AccountFileHandle& file) {
 // Gives the new contents the old file's attributes and access control list.
 void CarryOver(AccountFileHandle& file) {
   FILE_BASIC_INFO basic{};
-  // FILE_ATTRIBUTE_NORMAL stands alone or not at all.
-  basic.FileAttributes = file.status.dwFileAttributes & kKeptAttributes;
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  basic.FileAttributes = (file.status.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   if (!SetFileInformationByHandle(file.new_file, FileBasicInfo, &basic, sizeof basic))
     Fail("cannot set the attributes of", file.new_path);
 

@@ -81,15 +81,26 @@ TEST_F(WindowsAccountFileTest, AFileHeldTooLongEndsTheRunUntouched) {
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 }
 
-TEST_F(WindowsAccountFileTest, TheReplacementKeepsTheAttributes) {
-  WriteFile("vellum.ini", "[USER=a]\r\n");
-  const DWORD set = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  ASSERT_TRUE(SetFileAttributesA(name_.c_str(), set));
-  const DWORD before = GetFileAttributesA(name_.c_str());
-  Replace("[USER=b]\r\n");
-  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\n");
-  EXPECT_EQ(GetFileAttributesA(name_.c_str()) & set, before & set);
-  SetFileAttributesA(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
+TEST_F(WindowsAccountFileTest, TheReplacementKeepsTheAttributesAndIsToBeBackedUp) {
+  const DWORD hidden_system = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const struct {
+    const char* label;
+    DWORD before;
+    DWORD after;  // of hidden, system and archive
+  } cases[] = {
+      {"hidden and system", hidden_system, hidden_system | FILE_ATTRIBUTE_ARCHIVE},
+      {"backed up since the last change", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "[USER=a]\r\n");
+    ASSERT_TRUE(SetFileAttributesA(name_.c_str(), c.before));
+    Replace("[USER=b]\r\n");
+    EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\n");
+    EXPECT_EQ(GetFileAttributesA(name_.c_str()) & (hidden_system | FILE_ATTRIBUTE_ARCHIVE),
+              c.after);
+    SetFileAttributesA(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 // The file's access control list in the security descriptor language.
