@@ -10,6 +10,9 @@
 
 #include "tests/scratch_dir.h"
 
+// The holder a dying test keeps: where a leak checker at exit still finds it.
+AccountFileHandle* held_account_file = nullptr;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,7 +91,7 @@ TEST_F(AccountFileTest, ALockHeldTooLongEndsTheRun) {
   WriteFile("vellum.ini", "[USER=a]\r\n");
   EXPECT_EXIT(
       {
-        LockAccountFile(name_, 0);
+        held_account_file = LockAccountFile(name_, 0);
         LockAccountFile(name_, 300);
       },
       ::testing::ExitedWithCode(217),

@@ -10,6 +10,9 @@
 
 #include "tests/scratch_dir.h"
 
+// The holder a dying test keeps: where a leak checker at exit still finds it.
+LogFileHandle* held_log_file = nullptr;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,7 +83,7 @@ TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
   Write("old\r\n");
   EXPECT_EXIT(
       {
-        OpenLogFile(LogPath());
+        held_log_file = OpenLogFile(LogPath());
         OpenLogFile(LogPath(), 300);
       },
       ::testing::ExitedWithCode(217),

@@ -2,7 +2,6 @@
 // timestamps.
 #pragma once
 
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +26,38 @@ inline bool StartsWithShape(std::string_view text, std::string_view shape) {
   return true;
 }
 
-// A timestamp of the C locale: mm/dd/yy, then, unless it is midnight, the
-// 24-hour time.
-inline const std::regex kCStamp(R"(^\d{2}/\d{2}/\d{2}( \d{2}:\d{2}:\d{2})?)");
-// A timestamp of the settings a system without them in the environment may
-// have: month, day and year (two or four digits) joined by "/", then, unless
-// it is midnight, the time, 24-hour or 12-hour with AM or PM.
-inline const std::regex kAnyStamp(R"(^\d{1,2}/\d{1,2}/(\d{4}|\d{2})( \d{1,2}:\d{2}:\d{2}( [AP]M)?)?)");
+// The length of the timestamp that opens a line, 0 when none does. In the C
+// locale's shape: mm/dd/yy, then, unless it is midnight, the 24-hour time.
+// Otherwise in the shapes of the settings a system without them in the
+// environment may have: month, day and year (two or four digits) joined by
+// "/", then, unless it is midnight, the time, 24-hour or 12-hour with AM or
+// PM.
+inline std::size_t StampLength(std::string_view line, bool c_locale) {
+  std::size_t at = 0;
+  // Takes min to max digits, or fails.
+  const auto digits = [&](std::size_t min, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && at + n < line.size() && line[at + n] >= '0' && line[at + n] <= '9') ++n;
+    at += n;
+    return n >= min;
+  };
+  const auto text = [&](std::string_view expected) {
+    if (line.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  const std::size_t short_field = c_locale ? 2 : 1;
+  if (!(digits(short_field, 2) && text("/") && digits(short_field, 2) && text("/"))) return 0;
+  const std::size_t year_start = at;
+  if (!digits(2, c_locale ? 2 : 4) || (at - year_start != 2 && at - year_start != 4)) return 0;
+  const std::size_t date = at;
+  if (!(text(" ") && digits(short_field, 2) && text(":") && digits(2, 2) && text(":") &&
+        digits(2, 2)))
+    return date;
+  const std::size_t time = at;
+  if (!c_locale && (text(" AM") || text(" PM"))) return at;
+  return time;
+}
 
 class LogTest : public ToolTest {
  protected:
@@ -58,12 +82,11 @@ class LogTest : public ToolTest {
       }
       const std::string line = log.substr(at, end - at);
       at = end + 2;
-      std::smatch stamp;
+      const std::size_t stamp = StampLength(line, kSettingsFromEnvironment);
       if (line == kSeparator) {
         lines.push_back(line);
-      } else if (std::regex_search(line, stamp,
-                                   kSettingsFromEnvironment ? kCStamp : kAnyStamp)) {
-        lines.push_back(stamp.suffix());
+      } else if (stamp > 0) {
+        lines.push_back(line.substr(stamp));
       } else {
         ADD_FAILURE() << "line without a timestamp: " << line;
         lines.push_back(line);
