@@ -7,6 +7,11 @@
 // be written ends the process through the run-time error path.
 void WriteConsoleLine(std::string_view text);
 
+// Writes text and a line break to standard error, unbuffered, for a
+// diagnostic that is not part of the tool's output. A standard error that
+// cannot be written is ignored: a diagnostic never fails a run.
+void WriteErrorLine(std::string_view text);
+
 // Ends the process with the given exit status, removing any temporary file
 // still registered (see runtime_error.h).
 [[noreturn]] void EndProcess(int status);

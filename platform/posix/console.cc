@@ -17,6 +17,13 @@ void WriteConsoleLine(std::string_view text) {
     RuntimeError("cannot write to", "standard output", error);
 }
 
+void WriteErrorLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).append("\n");
+  WriteAllToDescriptor(STDERR_FILENO, line);
+}
+
 int WriteAllToDescriptor(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
