@@ -30,6 +30,7 @@ std::string ResolveAccountFileName() {
 void RunTool() {
   Run.LogSwitch = false;
   Run.QuietSwitch = false;
+  Run.PasswordInputSwitch = false;
   Run.OptionList.Clear();
 
   ParseParameters(CommandParameters());
