@@ -22,6 +22,15 @@ char again[kInputPasswordLimit + 1];
 std::size_t held_length = 0;
 bool is_held = false;
 
+// Calls that had the password in their registers can leave those registers
+// saved on the stack below the caller's frame (the system's loader binding
+// a function on its first call, a signal): zero that stretch of the stack
+// once they have returned.
+[[gnu::noinline]] void WipeStackBelow() {
+  char stack[16 * 1024];
+  WipeSecret(stack, sizeof stack);
+}
+
 [[noreturn]] void Refuse(std::string_view cause) {
   WipeInputPassword();
   WipeSecret(again, sizeof again);
@@ -71,6 +80,7 @@ std::string EncodeInputPassword() {
   WipeInputPassword();
   std::string encoded = EncodePassword(plain);
   WipeSecret(plain.data(), plain.size());
+  WipeStackBelow();
   return encoded;
 }
 
