@@ -42,12 +42,15 @@ struct PasswordLine {
 //   break is written to the terminal after it, since the user's Enter did
 //   not echo. The terminal's settings are put back as they were on every
 //   path. An interrupt, hang-up, quit or termination signal (Ctrl-C) that
-//   arrives while the line is read puts them back and then ends the process
-//   as that signal would have ended it; a stop (Ctrl-Z) puts them back,
-//   stops, and on continuing prompts again for the whole line. Away from a
-//   terminal the prompt is not written.
+//   arrives while the line is read puts them back, wipes the buffer and
+//   then ends the process as that signal would have ended it; a stop
+//   (Ctrl-Z) puts them back, stops, and on continuing prompts again for the
+//   whole line. On Windows: the console's input mode is restored the same
+//   way, and Ctrl-C or Ctrl-Break ends the process as it would have without
+//   the prompt. Away from a terminal the prompt is not written.
 // - No copy of the password is left anywhere but in buffer: no buffered
-//   stream is used, and working copies are wiped.
+//   stream (stdio, iostream) is used, and working copies are wiped. A
+//   terminal's or console's own buffers are the system's.
 // A standard input that cannot be read, or a terminal whose echo cannot be
 // switched off or back on, ends the process through the run-time error path
 // (the terminal put back first where that is possible).
