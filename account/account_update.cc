@@ -12,6 +12,7 @@
 #include "platform/password.h"
 #include "platform/runtime_error.h"
 #include "platform/string_list.h"
+#include "run/input_password.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -90,6 +91,11 @@ void UpdateAccount(const std::string& mode) {
   }
   if (refused) UsageAndHalt(kExitBadCharacter, "Bad Parameter - Character not allowed.");
 
+  // A password from standard input is read after every check that needs no
+  // account file, and before the file is locked: a prompt never holds the
+  // lock. Delete mode uses no password.
+  if (!deleting && Run.PasswordInputSwitch) ReadInputPassword();
+
   const std::string section = "USER=" + user;
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
   Run.AccountFile = store;
@@ -106,7 +112,9 @@ void UpdateAccount(const std::string& mode) {
 
     // Encoded before the first write: a password that cannot be encoded
     // ends the run with the file as it was.
-    const std::string encoded = password.empty() ? std::string() : EncodePassword(password);
+    const std::string encoded = InputPasswordHeld() ? EncodeInputPassword()
+                                : password.empty()  ? std::string()
+                                                    : EncodePassword(password);
     if (HasControlCharacter(encoded))
       RuntimeError("the password library returned a control character", "", 0);
 

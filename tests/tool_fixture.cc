@@ -111,7 +111,7 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   }
   if (started.pid == 0) {
     // In the child: only async-signal-safe calls until exec.
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = options.stdin_fd >= 0 ? options.stdin_fd : open("/dev/null", O_RDONLY);
     const int err = open(started.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
     dup2(err, 2);

@@ -22,6 +22,7 @@ struct ToolResult {
 struct StartOptions {
   std::string cwd;                 // working directory; Dir() when empty
   bool close_stdout = false;       // start with standard output closed
+  int stdin_fd = -1;               // standard input from this descriptor; /dev/null when negative
   std::string stdout_path;         // send standard output there instead of capturing it
   long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes; none when negative
   // A command the tool runs under (strace, setpriv ...), found on PATH: the

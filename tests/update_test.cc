@@ -95,6 +95,7 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
     int status;
     std::string out;
     std::string after;
+    std::string err = "";  // the warnings on standard error
   } const cases[] = {
       {"a new user with only -u gets the marker alone", kBefore, {"-ma", "-unew"}, 0, kAdded,
        kBefore + "[USER=new]\r\ntarvex=1\r\n"},
@@ -132,7 +133,8 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
       {"given access entries replace the first keys, the higher ones stay", kBefore,
        {"-mc", "-ujdoe", "-a/new1,rw", "-a"}, 0, kChanged,
        WithJdoe("Group=staff\r\nHomedir=/home/jdoe\r\nEnable=YES\r\naccess1=/NEW1,RW\r\n"
-                "access2=\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n")},
+                "access2=\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n"),
+       "tarvex: warning: \"-a\" has no value: it writes an empty access entry\n"},
       {"delete removes the section alone, whatever else is given", kBefore,
        {"-md", "-ujdoe", "-a/x,r", "-gother", "-eyes", "-pS3cret"}, 0, kDeleted, kWithoutJdoe},
       {"delete of a missing user succeeds", kWithoutJdoe, {"-md", "-ujdoe"}, 0, kDeleted,
@@ -142,7 +144,8 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
       {"no user name in add mode", kBefore, {"-ma", "-gstaff"}, 102,
        Refusal(102, "No username specified", "", "", "staff", "a"), kBefore},
       {"no user name in change mode", kBefore, {"-mc", "-u"}, 102,
-       Refusal(102, "No username specified", "", "", "", "c"), kBefore},
+       Refusal(102, "No username specified", "", "", "", "c"), kBefore,
+       "tarvex: warning: \"-u\" has no value and is ignored\n"},
       {"no user name in delete mode", kBefore, {"-md", "-pS3cret"}, 102,
        Refusal(102, "No username specified", "", "S3cret", "", "d"), kBefore},
   };
@@ -152,7 +155,7 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
     const ToolResult result = Run(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
 }
@@ -280,7 +283,8 @@ TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
        "tarvex: the password library returned no encoded password\n"},
       {"a text with a line break", {"-mc", "-ujdoe", "-gother", "-pbreak"},
        "tarvex: the password library returned a control character\n"},
-      {"quiet runs keep standard error silent", {"-mc", "-ujdoe", "-pfail", "-q"}, ""},
+      {"quiet runs still give the reason", {"-mc", "-ujdoe", "-pfail", "-q"},
+       "tarvex: the password library returned no encoded password\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -13,7 +13,6 @@
 
 namespace {
 
-bool quiet = false;
 std::string temporary_file;
 
 void RemoveTemporaryFile() {
@@ -37,13 +36,11 @@ std::uint32_t LocateInImage(const void* address) {
 [[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  std::string reason;
-  if (!quiet) {
-    reason.append("tarvex: ").append(what);
-    if (!file.empty()) reason.append(" ").append(file);
-    if (error_number != 0) reason.append(": ").append(strerror(error_number));
-    reason.append("\n");
-  }
+  std::string reason = "tarvex: ";
+  reason.append(what);
+  if (!file.empty()) reason.append(" ").append(file);
+  if (error_number != 0) reason.append(": ").append(strerror(error_number));
+  reason.append("\n");
   RemoveTemporaryFile();
 
   char line[64];
@@ -51,11 +48,9 @@ std::uint32_t LocateInImage(const void* address) {
            static_cast<unsigned>(location));
   // Nothing more can be done when these fail too.
   WriteAllToDescriptor(STDOUT_FILENO, line);
-  if (!reason.empty()) WriteAllToDescriptor(STDERR_FILENO, reason);
+  WriteAllToDescriptor(STDERR_FILENO, reason);
   exit(kRuntimeErrorStatus);
 }
-
-void SetRuntimeErrorQuiet(bool quiet_errors) { quiet = quiet_errors; }
 
 void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
 
