@@ -35,17 +35,6 @@ class ProofFaultTest : public ProofTest {
     EXPECT_EQ(result.err.substr(0, 8), "tarvex: ");
     EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
   }
-
-  static bool IsRoot() { return geteuid() == 0; }
-
-  // Runs the tool as the user nobody (the tool's folder opened to it).
-  ToolResult RunAsNobody(const std::vector<std::string>& args) const {
-    fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    StartOptions nobody;
-    nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    return Run(args, nobody);
-  }
 };
 
 // The system calls of the run from the lock on, each failed with EIO.

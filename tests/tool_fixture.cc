@@ -165,3 +165,13 @@ ToolResult ToolTest::Run(const std::vector<std::string>& args,
                          const std::string& cwd) const {
   return Wait(Start(args, cwd));
 }
+
+bool ToolTest::IsRoot() { return geteuid() == 0; }
+
+ToolResult ToolTest::RunAsNobody(const std::vector<std::string>& args) const {
+  fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  StartOptions nobody;
+  nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  return Run(args, nobody);
+}

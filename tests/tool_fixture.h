@@ -59,6 +59,12 @@ class ToolTest : public ScratchDirTest {
   ToolResult Run(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Wait(const StartedTool& started) const;
 
+  // True when the tests run as the superuser.
+  static bool IsRoot();
+  // Runs the tool as the user nobody (the tool's folder opened to it);
+  // needs the superuser.
+  ToolResult RunAsNobody(const std::vector<std::string>& args) const;
+
  private:
   std::string scratch_;  // outputs of runs, kept out of Dir()
   mutable int runs_ = 0;
