@@ -145,6 +145,10 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
        Refusal(102, "No username specified", "", "", "", "c"), kBefore},
       {"no user name in delete mode", kBefore, {"-md", "-pS3cret"}, 102,
        Refusal(102, "No username specified", "", "S3cret", "", "d"), kBefore},
+      {"a user name of blanks only is no user name", kBefore, {"-ma", "-u   ", "-gstaff"}, 102,
+       Refusal(102, "No username specified", "   ", "", "staff", "a"), kBefore},
+      {"blanks only in delete mode", "[USER=]\r\nGroup=staff\r\n", {"-md", "-u "}, 102,
+       Refusal(102, "No username specified", " ", "", "", "d"), "[USER=]\r\nGroup=staff\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
