@@ -133,6 +133,9 @@ TEST_F(AccountStoreTest, FilesThatCannotBeEditedSafelyAreRefused) {
   } const cases[] = {
       {"UTF-16 little-endian", Bytes("\xFF\xFE[\0U\0]\0"), "cannot edit a UTF-16 file: "},
       {"UTF-16 big-endian", Bytes("\xFE\xFF\0[\0U\0]"), "cannot edit a UTF-16 file: "},
+      {"UTF-16 little-endian without a mark", Bytes("[\0U\0]\0"), "cannot edit a UTF-16 file: "},
+      {"UTF-16 without a mark, a key first", Bytes("k\0=\0v\0"), "cannot edit a UTF-16 file: "},
+      {"UTF-16 big-endian without a mark", Bytes("\0[\0U\0]"), "cannot edit a UTF-16 file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

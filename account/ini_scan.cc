@@ -15,6 +15,12 @@ constexpr std::string_view kLf = "\n";
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
+// A byte that, beside a NUL, opens an INI file written as UTF-16 without a
+// byte-order mark: a header's "[" or the first letter of a key.
+constexpr bool StartsUtf16Text(unsigned char c) {
+  return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // The first "]" or line-break byte at or after from; chunk.size() when none.
 std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
   for (std::size_t i = from; i < chunk.size(); ++i)
@@ -104,7 +110,9 @@ void IniScanner::Finish() {
   open_ = kNone;
   facts_.size = offset_;
   facts_.utf16 = head_size_ == 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) ||
-                                     (head_[0] == 0xFE && head_[1] == 0xFF));
+                                     (head_[0] == 0xFE && head_[1] == 0xFF) ||
+                                     (StartsUtf16Text(head_[0]) && head_[1] == 0) ||
+                                     (head_[0] == 0 && StartsUtf16Text(head_[1])));
 }
 
 void IniScanner::NoteFirstBreak(std::string_view chunk) {

@@ -26,7 +26,9 @@ struct IniFileFacts {
   std::string line_end = "\r\n";
   // The file's last byte ends a line (false for an empty file).
   bool ends_with_break = false;
-  // The file starts with a UTF-16 byte-order mark (FF FE or FE FF).
+  // The file is UTF-16: it starts with a byte-order mark (FF FE or FE FF),
+  // or, without one, with a "[" or an ASCII letter beside a NUL byte (in
+  // either order), which no 8-bit account file does.
   bool utf16 = false;
 };
 

@@ -239,6 +239,15 @@ std::vector<Call> DecodeCalls(const std::uint8_t* data, std::size_t count,
   return calls;
 }
 
+// A UTF-16 file: a byte-order mark, or a "[" or an ASCII letter beside a
+// NUL byte as the first two bytes.
+bool IsUtf16(const std::string& text) {
+  if (text.size() < 2) return false;
+  const auto opens = [](char c) { return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0 ||
+         (opens(text[0]) && text[1] == '\0') || (text[0] == '\0' && opens(text[1]));
+}
+
 // ---- The expected new file. ----
 
 std::string Join(const std::vector<Line>& lines) {
@@ -342,8 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  size - 1 - 4 * count);
   const std::vector<Line> old_lines = SplitLines(*old);
   const std::vector<Call> calls = DecodeCalls(data + 1, count, old_lines);
-  const bool utf16 = old->size() >= 2 && ((old->compare(0, 2, "\xff\xfe") == 0) ||
-                                          old->compare(0, 2, "\xfe\xff") == 0);
+  const bool utf16 = IsUtf16(*old);
   std::string line_end = "\r\n";
   for (const Line& line : old_lines) {
     if (!line.brk.empty()) {

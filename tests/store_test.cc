@@ -179,6 +179,9 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file",
        [this] { WriteFile("vellum.ini", std::string("\xFF\xFE[\0U\0]\0", 8)); },
        "cannot edit a UTF-16 file: "},
+      {"a UTF-16 file without its mark",
+       [this] { WriteFile("vellum.ini", std::string("[\0U\0]\0", 6)); },
+       "cannot edit a UTF-16 file: "},
       {"a FIFO", [this] { ASSERT_EQ(mkfifo(Path("vellum.ini").c_str(), 0600), 0); },
        "not a regular file: "},
   };
