@@ -44,16 +44,22 @@ std::string EditCopy(std::string_view copy, const std::vector<KeyWrite>& writes,
     // A key line: the first line of a key name takes its write.
     std::size_t w = 0;
     while (w < writes.size() && !EqualsIgnoringAsciiCase(line.name, writes[w].key)) ++w;
+    std::string_view new_break = line_break;
     if (w < writes.size() && !written[w]) {
+      const std::size_t line_start = out.size();
       out.append(content.substr(0, line.value_offset)).append(writes[w].value);
+      // A value rewritten on the file's last line, which has no break,
+      // gains one, as Windows adds it.
+      if (line_break.empty() && std::string_view(out).substr(line_start) != content)
+        new_break = line_end;
     } else {
       out.append(content);
     }
     // Later lines of a key name already seen keep their value.
     if (w < writes.size()) written[w] = true;
-    out.append(line_break);
+    out.append(new_break);
     insert_at = out.size();
-    insert_needs_break = line_break.empty();
+    insert_needs_break = new_break.empty();
   }
 
   std::string added;

@@ -9,7 +9,9 @@
 // the end of the file, after a line break when the file lacks a final one.
 // Values are written exactly as given. Of duplicate sections the first is
 // read and written; a delete removes every copy, each with all its lines.
-// New lines end with the file's own line break. Nothing else moves.
+// New lines end in the line break IniFileFacts::line_end names, and so does
+// a value rewritten on the file's last line when it had none. Nothing else
+// moves.
 #pragma once
 
 #include <string>

@@ -88,15 +88,21 @@ TEST(IniRead, SectionsReadBackAsTheProfileFunctionsReadThem) {
   }
 }
 
-TEST(IniRead, TheLineEndOfTheFileIsItsFirstBreak) {
+// The line break of the lines a write adds: LF in a file whose every break
+// is a lone LF, CR LF in every other.
+TEST(IniRead, NewLinesEndInCrLfUnlessEveryBreakIsALoneLf) {
   struct {
     const char* label;
     std::string file;
     std::string line_end;
   } const cases[] = {
-      {"CR LF", "a\r\nb\n", "\r\n"},
-      {"LF", "a\nb\r\n", "\n"},
-      {"CR", "a\rb\r\n", "\r"},
+      {"CR LF", "a\r\nb\r\n", "\r\n"},
+      {"LF only", "a\nb\n", "\n"},
+      {"LF first, then CR LF", "a\nb\r\n", "\r\n"},
+      {"CR LF first, then LF", "a\r\nb\n", "\r\n"},
+      {"a lone CR first", "a\rb\r\n", "\r\n"},
+      {"CR only", "a\rb\r", "\r\n"},
+      {"a CR at the very end", "a\nb\nc\r", "\r\n"},
       {"no break", "[s]", "\r\n"},
       {"empty", "", "\r\n"},
   };

@@ -201,6 +201,36 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
   }
 }
 
+// The lines a run adds end in CR LF, as Windows writes them, unless every
+// line break of the file is a lone LF; never in a lone CR.
+TEST_F(StoreTest, AddedLinesEndInCrLfUnlessTheFileIsLfOnly) {
+  struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> args;
+    std::string after;
+  } const cases[] = {
+      {"a CR LF file opened by an LF comment line", "; accounts\n[USER=a]\r\nGroup=x\r\n",
+       {"-ma", "-ub", "-gstaff"},
+       "; accounts\n[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {"a CR LF file whose first break is a lone CR", "[USER=a]\rGroup=x\r\n",
+       {"-mc", "-ua", "-eyes"}, "[USER=a]\rGroup=x\r\nEnable=YES\r\ntarvex=1\r\n"},
+      {"an LF-only file keeps LF", "[USER=a]\nGroup=x\n", {"-mc", "-ua", "-eyes"},
+       "[USER=a]\nGroup=x\nEnable=YES\ntarvex=1\n"},
+      {"a value rewritten on a last line without a break gains one", "[USER=a]\r\ntarvex=1\r\nGroup=x",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\ntarvex=1\r\nGroup=y\r\n"},
+      {"the same value there changes nothing", "[USER=a]\r\nGroup=y\r\ntarvex=1",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\nGroup=y\r\ntarvex=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
+  }
+}
+
 TEST_F(StoreTest, ARunWaitsForTheLockOfAnother) {
   WriteFile("vellum.ini", "");
   // Not inherited by the run: it would hold the lock it waits for.
