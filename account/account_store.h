@@ -26,8 +26,8 @@ struct AccountStore;
 // for more than 15 seconds, or when the name is a directory, FIFO or device.
 AccountStore* OpenAccountFile(const std::string& file_name);
 
-// Sets, in list, one line key=value per distinct key name of the section
-// whose value is non-empty, in file order. A missing file or section reads
+// Fills list, empty when passed, with one line key=value per distinct key
+// name of the section whose value is non-empty, in file order. A missing file or section reads
 // as nothing, and so does a UTF-16 file. Never fails for what the file holds.
 void ReadSectionLines(AccountStore& store, const std::string& section,
                       StringList& list);
