@@ -3,7 +3,8 @@
 // not write, an immutable file. The run ends with 217 and a reason, the
 // account file is byte for byte the old one (or, once the rename is done,
 // the new one) and no file of the run is left. Owner, group and mode of the
-// account file survive every commit, and a link stays a link.
+// account file survive every commit, an access control list or attribute
+// that cannot be carried over stops it, and a link stays a link.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -37,7 +38,8 @@ class ProofFaultTest : public ProofTest {
   }
 };
 
-// The system calls of the run from the lock on, each failed with EIO.
+// The system calls of the run from its existence test on, each failed with
+// EIO.
 TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   const std::string missing = StraceMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -46,18 +48,23 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   const std::string added = old + kAdded;
   WriteFile("vellum.ini", old);
   ToolResult clean;
-  const std::vector<SyscallPoint> all = TraceOf(kAdd, ".lock", &clean);
+  const std::vector<SyscallPoint> all = TraceOf(kAdd, "vellum.ini", &clean);
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_EQ(ReadFile("vellum.ini"), added);
   const std::vector<std::string> files = ListDir();
 
   // Calls on files; a failed allocation or exit is another matter.
   const std::set<std::string> file_calls = {
-      "openat", "flock", "unlink", "newfstatat", "fstat", "statx", "pread64", "read",
-      "fadvise64", "copy_file_range", "write", "fchown", "fchmod", "fsync", "close", "rename"};
-  // Calls whose failure must end the run.
-  const std::set<std::string> must_fail = {"flock", "pread64", "copy_file_range", "write",
-                                           "fchown", "fchmod", "fsync", "rename"};
+      "openat", "flock", "unlink", "unlinkat", "newfstatat", "fstat", "statx", "readlink",
+      "pread64", "read", "fadvise64", "copy_file_range", "write", "fchown", "fchmod", "fsync",
+      "close", "rename", "renameat", "renameat2", "faccessat", "faccessat2", "getdents64",
+      "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr"};
+  // Calls whose failure must end the run. (Listing the folder for the
+  // leftovers of killed runs may fail: they stay, in nobody's way.)
+  const std::set<std::string> must_fail = {
+      "flock", "readlink", "pread64", "copy_file_range", "write", "fchown", "fchmod", "fsync",
+      "rename", "renameat", "renameat2", "faccessat", "faccessat2", "flistxattr", "fgetxattr",
+      "fsetxattr", "fremovexattr"};
   bool renamed = false;
   int failed = 0;
   for (const SyscallPoint& point : all) {
@@ -79,7 +86,7 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
       EXPECT_TRUE(SameBytes(now, renamed ? added : old));
     }
     EXPECT_EQ(ListDir(), files);
-    renamed = renamed || point.name == "rename";
+    renamed = renamed || point.name.compare(0, 6, "rename") == 0;
   }
   EXPECT_TRUE(renamed);
   EXPECT_GT(failed, 0);
@@ -137,7 +144,7 @@ TEST_F(ProofFaultTest, KindsOfFailure) {
       ExpectRuntimeError(result, c.reason);
       EXPECT_TRUE(SameBytes(ReadFile("vellum.ini"), old));
     }
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
   }
 }
 
@@ -169,7 +176,7 @@ TEST_F(ProofFaultTest, AFullDisk) {
     const ToolResult result = Run({"-ma", "-unew", "-gstaff", "-idisk/vellum.ini"});
     ExpectRuntimeError(result, "No space left on device");
     EXPECT_TRUE(SameBytes(ReadFile("disk/vellum.ini"), old));
-    EXPECT_FALSE(Exists("disk/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("disk"));
   }
 }
 
@@ -180,10 +187,10 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
   struct {
     const char* label;
     bool lock_there;
-    std::string reason;
+    std::string reason;  // then the run's process number, when it names a new-contents file
   } const cases[] = {
       {"no lock file yet", false, "cannot open the lock " + Path("ro/vellum.ini.lock")},
-      {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new")},
+      {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -197,9 +204,10 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
     }
     fs::permissions(Path("ro"), fs::perms(0555));
     const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-iro/vellum.ini"});
-    ExpectRuntimeError(result, c.reason + ": Permission denied");
+    ExpectRuntimeError(result, c.reason + (c.lock_there ? std::to_string(result.pid) : "") +
+                                   ": Permission denied");
     EXPECT_TRUE(SameBytes(ReadFile("ro/vellum.ini"), old));
-    EXPECT_FALSE(Exists("ro/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("ro"));
   }
 }
 
@@ -211,7 +219,7 @@ TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
     std::string attribute;
     std::string reason;
   } const cases[] = {
-      {"an immutable file", "data/vellum.ini", "+i", "cannot rename"},
+      {"an immutable file", "data/vellum.ini", "+i", "cannot write"},
       {"an append-only file", "data/vellum.ini", "+a", "cannot rename"},
       {"an immutable folder", "data", "+i", "cannot create"},
   };
@@ -229,7 +237,7 @@ TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
     EXPECT_EQ(std::system(off.c_str()), 0);
     ExpectRuntimeError(result, c.reason);
     EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
-    EXPECT_FALSE(Exists("data/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("data"));
   }
 }
 
@@ -269,6 +277,44 @@ TEST_F(ProofFaultTest, OwnerGroupAndModeSurviveEveryCommit) {
   }
 }
 
+// An access control list or attribute that cannot be given to the new file
+// would take a reader's access away, or give one: the run refuses.
+TEST_F(ProofFaultTest, AnAttributeThatCannotBeGivenLeavesTheFileAsItWas) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  if (std::system("setfacl --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setfacl and setfattr (Debian packages acl and attr)";
+  const std::string old = "[USER=a]\r\nGroup=x\r\n";
+  struct {
+    const char* label;
+    std::string set_up;  // a shell command run in Dir()
+    std::string call;    // failed with EPERM
+    std::string reason;
+  } const cases[] = {
+      {"an attribute", "setfattr -n user.origin -v server data/vellum.ini", "fsetxattr",
+       "cannot give the attribute user.origin of " + Path("data/vellum.ini") + " to"},
+      {"an access control list", "setfacl -m u:65534:r data/vellum.ini", "fsetxattr",
+       "cannot give the attribute system.posix_acl_access of " + Path("data/vellum.ini") + " to"},
+      {"a list from the folder that the file lacks", "setfacl -d -m u:65534:rwx data", "fremovexattr",
+       "cannot remove the attribute system.posix_acl_access from"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Path("data"));
+    fs::create_directory(Path("data"));
+    WriteFile("data/vellum.ini", old);
+    if (std::system(("cd '" + Dir() + "' && " + c.set_up + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+    const ToolResult result = RunTraced(
+        {"-o", "/dev/null", "-e", "trace=" + c.call, "-e", "inject=" + c.call + ":error=EPERM"},
+        {"-mc", "-ua", "-gy", "-idata/vellum.ini"});
+    ExpectRuntimeError(result, c.reason);
+    EXPECT_NE(result.err.find("Operation not permitted"), std::string::npos) << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
+    EXPECT_FALSE(HasNewContents("data"));
+  }
+}
+
 // A user who may write the file but may not give a new file its owner: the
 // commit would hand the accounts to that user, so the run refuses.
 TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
@@ -285,7 +331,7 @@ TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
   struct stat after;
   ASSERT_EQ(stat(Path("shared/vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_FALSE(Exists("shared/vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents("shared"));
 
   // The user's own file in the same folder stays the user's.
   WriteFile("shared/own.ini", old);

@@ -86,6 +86,12 @@ bool ToolTest::Exists(std::string_view name) const {
   return lstat(Path(name).c_str(), &st) == 0;
 }
 
+bool ToolTest::HasNewContents(std::string_view folder) const {
+  for (const std::string& name : ListDir(folder))
+    if (name.find(".tarvex-new") != std::string::npos) return true;
+  return false;
+}
+
 StartedTool ToolTest::Start(const std::vector<std::string>& args,
                             const std::string& cwd) const {
   StartOptions options;
@@ -156,6 +162,7 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   while (waitpid(started.pid, &wstatus, 0) < 0) {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.pid = started.pid;
   result.out = Slurp(started.out_file);
   result.err = Slurp(started.err_file);
   return result;

@@ -16,6 +16,7 @@ struct ToolResult {
   int status = -1;      // exit status, or 128 + signal number
   std::string out;      // standard output, byte for byte
   std::string err;      // standard error
+  pid_t pid = -1;       // the process started (the tool's, unless it ran under a prefix)
 };
 
 // How a run is started, beyond its parameters.
@@ -47,6 +48,9 @@ class ToolTest : public ScratchDirTest {
 
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
+  // True when a run's new-contents file ("NAME.tarvex-new.<number>") is in
+  // the folder (Dir() or a folder below it).
+  bool HasNewContents(std::string_view folder = "") const;
 
   // Runs the tool with these parameters (after parameter 0) from the given
   // working directory (Dir() when empty) and waits for it.
