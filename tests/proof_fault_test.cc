@@ -92,6 +92,52 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   EXPECT_GT(failed, 0);
 }
 
+// Killing a run cannot show a missing flush, so the order of the steps
+// that make a commit durable is read from the system calls: every change
+// to the new file, then its flush, then the rename over the account file,
+// then the flush of the folder that holds them.
+TEST_F(ProofFaultTest, TheNewFileIsFlushedThenRenamedThenItsFolderFlushed) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  WriteFile("vellum.ini", ManyAccounts(200));
+  ToolResult result;
+  // -y: each descriptor is shown with the path it stands for.
+  const std::vector<SyscallPoint> calls = TraceOf(kAdd, "vellum.ini", &result, {"-y"});
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const std::string new_file = Path("vellum.ini.tarvex-new.");
+  const std::string folder = "<" + Dir() + ">";
+  const std::set<std::string> changes = {"write", "pwrite64", "copy_file_range", "fchown", "fchmod",
+                                         "fsetxattr", "fremovexattr", "ftruncate"};
+  int last_change = -1, new_flushed = -1, renamed = -1, folder_flushed = -1;
+  for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+    const SyscallPoint& call = calls[static_cast<std::size_t>(i)];
+    // The first argument, a descriptor shown as N<path>.
+    const std::size_t open = call.line.find('(');
+    const std::size_t close = call.line.find(">", open);
+    const std::string first = call.line.substr(open + 1, close == std::string::npos ? 0 : close - open);
+    const bool on_new_file = first.find("<" + new_file) != std::string::npos;
+    if (changes.count(call.name) != 0 && on_new_file) last_change = i;
+    if (call.name == "fsync" && on_new_file) {
+      EXPECT_EQ(new_flushed, -1) << call.line;
+      new_flushed = i;
+    }
+    if (call.name.compare(0, 6, "rename") == 0) {
+      EXPECT_EQ(renamed, -1) << call.line;
+      EXPECT_NE(call.line.find("\"vellum.ini.tarvex-new."), std::string::npos) << call.line;
+      EXPECT_NE(call.line.find(", \"vellum.ini\")"), std::string::npos) << call.line;
+      renamed = i;
+    }
+    if (call.name == "fsync" && first.size() > folder.size() &&
+        first.compare(first.size() - folder.size(), folder.size(), folder) == 0)
+      folder_flushed = i;
+  }
+  EXPECT_GE(last_change, 0) << "no change to the new file";
+  EXPECT_GT(new_flushed, last_change) << "the new file is not flushed after its last change";
+  EXPECT_GT(renamed, new_flushed) << "the rename comes before the new file's flush";
+  EXPECT_GT(folder_flushed, renamed) << "the folder is not flushed after the rename";
+}
+
 // Failures the store must ride through, and failures of a kind.
 TEST_F(ProofFaultTest, KindsOfFailure) {
   const std::string missing = StraceMissing();
