@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace)
+packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace acl attr)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
