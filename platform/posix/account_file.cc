@@ -1,7 +1,10 @@
-// The account file on POSIX: an flock on a lock file beside it, and a
-// replacement written beside it, flushed, and renamed over it. Every name
-// beside the file is reached through a descriptor of its folder, so that
-// what a run checked is what it renames, even if the folder's path changes.
+// The account file on disk, on POSIX: an flock on a lock file beside it and
+// on the file itself, and a replacement written beside it, given the file's
+// owner, group, permission bits, access control list and extended
+// attributes, flushed, and renamed over it; then the directory is flushed,
+// so that the rename reaches the disk. Every name beside the file is reached
+// through a descriptor of its folder, so that what a run checked is what it
+// renames, even if the folder's path changes.
 #include "platform/account_file.h"
 
 #include <dirent.h>
