@@ -76,7 +76,10 @@ void UpdateAccount(const std::string& mode) {
     options.SetValueOf(kSwitches[i].option, switches[i]);
   }
 
-  if (user.empty()) UsageAndHalt(kExitNoUserName, "No username specified");
+  // The spaces around a section name are not written, so a name of spaces
+  // alone would name the section "USER=".
+  if (user.find_first_not_of(' ') == std::string::npos)
+    UsageAndHalt(kExitNoUserName, "No username specified");
 
   // Every text that would be written into the file must stay on its line,
   // and the user name must not end the section header early. Delete mode

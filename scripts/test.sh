@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 
 all_stages=(plain sanitize fuzz docs package)
 packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace ccache
-          dpkg-dev groff man-db)
+          dpkg-dev groff man-db acl attr)
 
 jobs=$(nproc)
 sudo=""

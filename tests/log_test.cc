@@ -1,5 +1,6 @@
 // The run log as a user finds it: the records runs leave in tarvex.log.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tests/tool_fixture.h"
@@ -208,10 +210,22 @@ TEST_F(LogTest, TheLogNeverHoldsAPasswordOrAControlCharacter) {
   EXPECT_NE(result.out.find("Pass  :secret\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile("tarvex.log").find("secret"), std::string::npos);
   EXPECT_EQ(Unstamped(),
-            Join(Join(Header("-mx -uj?d?e? -p******** -P -P******** -h?x -l "),
+            Join(Join(Header("-mx -uj?d?e? -p******** -P ******** -h?x -l "),
                       {": INI File Found :" + Path("vellum.ini")}),
                  ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "j?d?e?",
                             "********", "x")));
+}
+
+// "-p S3cret" leaves -p without a value and S3cret as an extra parameter:
+// still the password as typed, so it never reaches the log either.
+TEST_F(LogTest, APasswordTypedApartFromItsOptionIsMasked) {
+  WriteFile("vellum.ini", "");
+  const ToolResult result = Run({"-mx", "-ujdoe", "-p", "S3cret", "-l"});
+  EXPECT_EQ(result.status, 104);
+  EXPECT_EQ(ReadFile("tarvex.log").find("S3cret"), std::string::npos);
+  EXPECT_EQ(Unstamped(),
+            Join(Join(Header("-mx -ujdoe -p ******** -l "), {": INI File Found :" + Path("vellum.ini")}),
+                 ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "x")));
 }
 
 TEST_F(LogTest, AnEndOfFileMarkNearTheEndIsCutAway) {
@@ -234,6 +248,52 @@ TEST_F(LogTest, AnEndOfFileMarkNearTheEndIsCutAway) {
     const std::string log = ReadFile("tarvex.log");
     EXPECT_EQ(log.substr(0, c.kept.size()), c.kept);
     EXPECT_EQ(log.substr(c.kept.size(), kSeparator.size() + 2), kSeparator + "\r\n");
+  }
+}
+
+// Only a regular file is a log: a FIFO would swallow the records, or block
+// the run for good once nobody reads it. A link is followed.
+TEST_F(LogTest, ALogThatIsNoRegularFileEndsTheRunWith217) {
+  WriteFile("vellum.ini", "");
+  ASSERT_EQ(mkdir(Path("var").c_str(), 0755), 0);
+  struct {
+    const char* label;
+    std::function<void()> make;
+    std::string reason;  // empty: the run logs
+  } const cases[] = {
+      {"a FIFO", [this] { ASSERT_EQ(mkfifo(Path("tarvex.log").c_str(), 0600), 0); },
+       "tarvex: not a regular file: " + Path("tarvex.log") + "\n"},
+      {"a link to a FIFO",
+       [this] {
+         ASSERT_EQ(mkfifo(Path("var/fifo").c_str(), 0600), 0);
+         ASSERT_EQ(symlink("var/fifo", Path("tarvex.log").c_str()), 0);
+       },
+       "tarvex: not a regular file: " + Path("tarvex.log") + "\n"},
+      {"a link to a regular file elsewhere",
+       [this] { ASSERT_EQ(symlink("var/tarvex.log", Path("tarvex.log").c_str()), 0); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("tarvex.log").c_str());
+    std::remove(Path("var/fifo").c_str());
+    c.make();
+    const StartedTool started = Start({"-mx", "-l"});
+    // A run blocked on the FIFO is ended, so that the case fails, not hangs.
+    for (int waited = 0; waited < 100; ++waited) {
+      siginfo_t info{};
+      waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (info.si_pid != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(started.pid, SIGKILL);
+    const ToolResult result = Wait(started);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, 104);
+      EXPECT_NE(ReadFile("var/tarvex.log").find("Program executed."), std::string::npos);
+    } else {
+      EXPECT_EQ(result.status, 217);
+      EXPECT_EQ(result.err, c.reason);
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 // The account file under runs side by side, killed runs, failing writes,
-// and files that must keep their owner, mode, links: as a user finds it.
+// and files that must keep their owner, mode, access list, attributes, links:
+// as a user finds it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +62,7 @@ TEST_F(StoreTest, RunsSideBySideLoseNoAccount) {
   for (int i = 0; i < 20; ++i)
     EXPECT_NE(text.find("[USER=user" + std::to_string(i) + "]\r\nGroup=staff\r\ntarvex=1\r\n"),
               std::string::npos);
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents());
 }
 
 TEST_F(StoreTest, OfRunsAddingOneUserExactlyOneSucceeds) {
@@ -112,7 +114,7 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
     const ToolResult next = Run({"-md", "-ukilled"});
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(ReadFile("vellum.ini"), old);
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
   }
   std::cout << "killed runs left the old file " << old_seen << " times, the new one "
             << new_seen << " times\n";
@@ -127,10 +129,10 @@ TEST_F(StoreTest, AWriteThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
   EXPECT_EQ(result.out.size(), 31u);
-  EXPECT_EQ(result.err, "tarvex: cannot write " + Path("vellum.ini.tarvex-new") +
-                            ": File too large\n");
+  EXPECT_EQ(result.err, "tarvex: cannot write " + Path("vellum.ini.tarvex-new.") +
+                            std::to_string(result.pid) + ": File too large\n");
   EXPECT_EQ(ReadFile("vellum.ini"), old);
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents());
 }
 
 TEST_F(StoreTest, OwnerGroupAndModeStay) {
@@ -149,6 +151,61 @@ TEST_F(StoreTest, OwnerGroupAndModeStay) {
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// What getfacl and getfattr say of a file: its access control list and
+// every extended attribute, with their values.
+std::string AccessListAndAttributes(const std::string& path) {
+  const std::string command = "getfacl --absolute-names --omit-header '" + path +
+                              "' 2>&1; getfattr --absolute-names -d -m - -e hex '" + path + "' 2>&1";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A server daemon given read access by an access control list must still
+// read the file after a run: the new file carries the old one's list and
+// extended attributes, and nothing it would get from its folder instead.
+TEST_F(StoreTest, TheAccessListAndExtendedAttributesStay) {
+  if (std::system("setfacl --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setfacl and setfattr (Debian packages acl and attr)";
+  struct {
+    const char* label;
+    std::string set_up;  // a shell command run in Dir() on data/vellum.ini
+    bool as_owner;       // run by the file's owner, not the superuser
+  } const cases[] = {
+      {"a user given read access by the list", "setfacl -m u:65534:r data/vellum.ini", false},
+      {"a user attribute", "setfattr -n user.origin -v server data/vellum.ini", false},
+      {"a list with a group entry, and attributes", "setfacl -m u:65534:r,g:65534:rw data/vellum.ini && "
+       "setfattr -n user.a -v 1 data/vellum.ini && setfattr -n user.b -v 0x00ff0a data/vellum.ini", false},
+      {"a folder's default list that the file lacks", "setfacl -d -m u:65534:rwx data", false},
+      {"the file's owner keeps them too", "setfacl -m u:0:rw data/vellum.ini && "
+       "setfattr -n user.origin -v server data/vellum.ini", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.as_owner && !IsRoot()) continue;
+    std::filesystem::remove_all(Path("data"));
+    ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+    WriteFile("data/vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+    ASSERT_EQ(chmod(Path("data/vellum.ini").c_str(), 0640), 0);
+    if (std::system(("cd '" + Dir() + "' && " + c.set_up + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+    if (c.as_owner) {
+      ASSERT_EQ(chown(Path("data").c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(Path("data/vellum.ini").c_str(), 65534, 65534), 0);
+    }
+    const std::string before = AccessListAndAttributes(Path("data/vellum.ini"));
+    const std::vector<std::string> args = {"-mc", "-ua", "-gy", "-idata/vellum.ini"};
+    const ToolResult result = c.as_owner ? RunAsNobody(args) : Run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("data/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
+    EXPECT_EQ(AccessListAndAttributes(Path("data/vellum.ini")), before);
+  }
 }
 
 TEST_F(StoreTest, ALinkedFileIsEditedWhereItLives) {
@@ -179,6 +236,9 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file",
        [this] { WriteFile("vellum.ini", std::string("\xFF\xFE[\0U\0]\0", 8)); },
        "cannot edit a UTF-16 file: "},
+      {"a UTF-16 file without its mark",
+       [this] { WriteFile("vellum.ini", std::string("[\0U\0]\0", 6)); },
+       "cannot edit a UTF-16 file: "},
       {"a FIFO", [this] { ASSERT_EQ(mkfifo(Path("vellum.ini").c_str(), 0600), 0); },
        "not a regular file: "},
   };
@@ -194,7 +254,37 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
     if (fs::is_regular_file(Path("vellum.ini"))) {
       EXPECT_EQ(ReadFile("vellum.ini"), before);
     }
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
+  }
+}
+
+// The lines a run adds end in CR LF, as Windows writes them, unless every
+// line break of the file is a lone LF; never in a lone CR.
+TEST_F(StoreTest, AddedLinesEndInCrLfUnlessTheFileIsLfOnly) {
+  struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> args;
+    std::string after;
+  } const cases[] = {
+      {"a CR LF file opened by an LF comment line", "; accounts\n[USER=a]\r\nGroup=x\r\n",
+       {"-ma", "-ub", "-gstaff"},
+       "; accounts\n[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {"a CR LF file whose first break is a lone CR", "[USER=a]\rGroup=x\r\n",
+       {"-mc", "-ua", "-eyes"}, "[USER=a]\rGroup=x\r\nEnable=YES\r\ntarvex=1\r\n"},
+      {"an LF-only file keeps LF", "[USER=a]\nGroup=x\n", {"-mc", "-ua", "-eyes"},
+       "[USER=a]\nGroup=x\nEnable=YES\ntarvex=1\n"},
+      {"a value rewritten on a last line without a break gains one", "[USER=a]\r\ntarvex=1\r\nGroup=x",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\ntarvex=1\r\nGroup=y\r\n"},
+      {"the same value there changes nothing", "[USER=a]\r\nGroup=y\r\ntarvex=1",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\nGroup=y\r\ntarvex=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
 }
 

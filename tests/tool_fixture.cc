@@ -81,6 +81,12 @@ bool ToolTest::Exists(std::string_view name) const {
   return lstat(Path(name).c_str(), &st) == 0;
 }
 
+bool ToolTest::HasNewContents(std::string_view folder) const {
+  for (const std::string& name : ListDir(folder))
+    if (name.find(".tarvex-new") != std::string::npos) return true;
+  return false;
+}
+
 StartedTool ToolTest::Start(const std::vector<std::string>& args,
                             const std::string& cwd) const {
   StartOptions options;
@@ -151,6 +157,7 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   while (waitpid(started.pid, &wstatus, 0) < 0) {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.pid = started.pid;
   result.out = Slurp(started.out_file);
   result.err = Slurp(started.err_file);
   return result;
@@ -159,4 +166,14 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
 ToolResult ToolTest::Run(const std::vector<std::string>& args,
                          const std::string& cwd) const {
   return Wait(Start(args, cwd));
+}
+
+bool ToolTest::IsRoot() { return geteuid() == 0; }
+
+ToolResult ToolTest::RunAsNobody(const std::vector<std::string>& args) const {
+  fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  StartOptions nobody;
+  nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  return Run(args, nobody);
 }

@@ -16,6 +16,7 @@ struct ToolResult {
   int status = -1;      // exit status, or 128 + signal number
   std::string out;      // standard output, byte for byte
   std::string err;      // standard error
+  pid_t pid = -1;       // the process started (the tool's, unless it ran under a prefix)
 };
 
 // How a run is started, beyond its parameters.
@@ -48,6 +49,9 @@ class ToolTest : public ScratchDirTest {
 
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
+  // True when a run's new-contents file ("NAME.tarvex-new.<number>") is in
+  // the folder (Dir() or a folder below it).
+  bool HasNewContents(std::string_view folder = "") const;
 
   // Runs the tool with these parameters (after parameter 0) from the given
   // working directory (Dir() when empty) and waits for it.
@@ -59,6 +63,12 @@ class ToolTest : public ScratchDirTest {
   StartedTool Start(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Run(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Wait(const StartedTool& started) const;
+
+  // True when the tests run as the superuser.
+  static bool IsRoot();
+  // Runs the tool as the user nobody (the tool's folder opened to it);
+  // needs the superuser.
+  ToolResult RunAsNobody(const std::vector<std::string>& args) const;
 
  private:
   std::string scratch_;  // outputs of runs, kept out of Dir()

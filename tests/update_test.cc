@@ -148,6 +148,10 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
        "tarvex: warning: \"-u\" has no value and is ignored\n"},
       {"no user name in delete mode", kBefore, {"-md", "-pS3cret"}, 102,
        Refusal(102, "No username specified", "", "S3cret", "", "d"), kBefore},
+      {"a user name of blanks only is no user name", kBefore, {"-ma", "-u   ", "-gstaff"}, 102,
+       Refusal(102, "No username specified", "   ", "", "staff", "a"), kBefore},
+      {"blanks only in delete mode", "[USER=]\r\nGroup=staff\r\n", {"-md", "-u "}, 102,
+       Refusal(102, "No username specified", " ", "", "", "d"), "[USER=]\r\nGroup=staff\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -266,6 +270,42 @@ TEST_F(UpdateTest, TheToolStoresWhatTheLibraryReturns) {
     Run(c.args);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
     EXPECT_EQ(StandInCalls(), c.calls);
+  }
+}
+
+// Byte-exact whole files for what the store decides on its own: the order
+// of the keys of a new account, an account whose keys hold blanks only, and
+// where a new key goes in a section that ends with a comment.
+TEST_F(UpdateTest, WhereEachKeyGoes) {
+  UseStandInLibrary();
+  struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> args;
+    std::string after;
+  } const cases[] = {
+      {"an add with every option: Group, then Password, then the rest in their order", kWithoutJdoe,
+       {"-ma", "-ujdoe", "-pS3cret", "-gstaff", "-h/home/jdoe", "-eyes", "-xno", "-ryes", "-nno",
+        "-oyes", "-fmotd.txt", "-a/home/jdoe,rwl"},
+       kWithoutJdoe +
+           "[USER=jdoe]\r\nGroup=staff\r\nPassword={SI}S3cret\r\nHomedir=/home/jdoe\r\n"
+           "Enable=YES\r\nHideHidden=NO\r\nRelPaths=YES\r\nAlwaysAllowLogin=NO\r\n"
+           "OneLoginPerIP=YES\r\nLoginMesFile=motd.txt\r\naccess1=/HOME/JDOE,RWL\r\ntarvex=1\r\n"},
+      {"an add over a section whose keys hold blanks only", "[USER=jdoe]\r\nGroup=   \r\nHomedir=\t\r\n",
+       {"-ma", "-ujdoe", "-gstaff", "-pS3cret"},
+       "[USER=jdoe]\r\nGroup=staff\r\nHomedir=\t\r\nPassword={SI}S3cret\r\ntarvex=1\r\n"},
+      {"a new key goes after the last key, before the section's closing comment",
+       "[USER=jdoe]\r\nGroup=staff\r\n; jdoe's notes\r\n\r\n[USER=zed]\r\nGroup=guests\r\n",
+       {"-mc", "-ujdoe", "-eyes"},
+       "[USER=jdoe]\r\nGroup=staff\r\nEnable=YES\r\ntarvex=1\r\n; jdoe's notes\r\n\r\n"
+       "[USER=zed]\r\nGroup=guests\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
 }
 
