@@ -17,6 +17,9 @@
 # stage is a function stage_<name>; a new one is added to the list below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths inside the checkout count relative to it and the build folder's own
+# path does not count, so that a fresh clone elsewhere hits the same cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 all_stages=(plain sanitize fuzz docs package)
 packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace ccache
