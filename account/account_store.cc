@@ -50,7 +50,8 @@ void DeleteSection(AccountStore& store, const std::string& section) {
 void CloseAccountFile(AccountStore* store) {
   if (store->document.HasEdits()) {
     const NewFilePlan plan = store->document.Plan();
-    // Windows would rewrite it as UTF-16; written as 8-bit text it would be ruined.
+    // Written as 8-bit text, a UTF-16 file would be ruined (with its mark,
+    // Windows would write UTF-16 instead).
     if (store->document.Facts().utf16) RuntimeError("cannot edit a UTF-16 file:", store->name, 0);
     if (plan.changed) {
       BeginAccountFileReplacement(*store->file);

@@ -10,9 +10,9 @@
 // leaves the file exactly as it was.
 //
 // The file is read once (in chunks: memory stays flat however large it is)
-// and, when something changed, written once, beside it as NAME.tarvex-new,
-// then renamed over it; the lock is NAME.lock. NAME is the real file when
-// the name is a symbolic link. See platform/account_file.h.
+// and, when something changed, written once, beside it as a new-contents
+// file of this run's own, then put in its place; the lock is NAME.lock. NAME
+// is the real file when the name is a link. See platform/account_file.h.
 #pragma once
 
 #include <string>
@@ -23,12 +23,14 @@ struct AccountStore;
 
 // Opens the store on the file name as given and takes its lock. A missing
 // file reads as empty. Ends the process when the lock is held by another run
-// for more than 15 seconds, or when the name is a directory, FIFO or device.
+// for more than 15 seconds, or when the name stands for a directory, FIFO or
+// device.
 AccountStore* OpenAccountFile(const std::string& file_name);
 
-// Sets, in list, one line key=value per distinct key name of the section
-// whose value is non-empty, in file order. A missing file or section reads
-// as nothing, and so does a UTF-16 file. Never fails for what the file holds.
+// Fills list, empty when passed, with one line key=value per distinct key
+// name of the section whose value is non-empty, in file order. A missing
+// file or section reads as nothing, and so does a UTF-16 file. Never fails
+// for what the file holds.
 void ReadSectionLines(AccountStore& store, const std::string& section,
                       StringList& list);
 
@@ -47,5 +49,7 @@ void DeleteSection(AccountStore& store, const std::string& section);
 // replacement of the file, then releases the lock and frees the store.
 // When nothing changed, the file is not rewritten. Ends the process, the file
 // untouched, when a change cannot be made safely: a UTF-16 file, a file with
-// other hard links, a file that another program replaced meanwhile.
+// other hard links, a file the process may not write, a file whose access
+// list or attributes cannot be carried over, a file that another program
+// replaced meanwhile.
 void CloseAccountFile(AccountStore* store);

@@ -12,6 +12,7 @@
 #include "platform/password.h"
 #include "platform/runtime_error.h"
 #include "platform/string_list.h"
+#include "run/input_password.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -75,7 +76,10 @@ void UpdateAccount(const std::string& mode) {
     options.SetValueOf(kSwitches[i].option, switches[i]);
   }
 
-  if (user.empty()) UsageAndHalt(kExitNoUserName, "No username specified");
+  // The spaces around a section name are not written, so a name of spaces
+  // alone would name the section "USER=".
+  if (user.find_first_not_of(' ') == std::string::npos)
+    UsageAndHalt(kExitNoUserName, "No username specified");
 
   // Every text that would be written into the file must stay on its line,
   // and the user name must not end the section header early. Delete mode
@@ -89,6 +93,11 @@ void UpdateAccount(const std::string& mode) {
     for (const std::string& entry : access) refused = refused || HasControlCharacter(entry);
   }
   if (refused) UsageAndHalt(kExitBadCharacter, "Bad Parameter - Character not allowed.");
+
+  // A password from standard input is read after every check that needs no
+  // account file, and before the file is locked: a prompt never holds the
+  // lock. Delete mode uses no password.
+  if (!deleting && Run.PasswordInputSwitch) ReadInputPassword();
 
   const std::string section = "USER=" + user;
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
@@ -106,7 +115,9 @@ void UpdateAccount(const std::string& mode) {
 
     // Encoded before the first write: a password that cannot be encoded
     // ends the run with the file as it was.
-    const std::string encoded = password.empty() ? std::string() : EncodePassword(password);
+    const std::string encoded = InputPasswordHeld() ? EncodeInputPassword()
+                                : password.empty()  ? std::string()
+                                                    : EncodePassword(password);
     if (HasControlCharacter(encoded))
       RuntimeError("the password library returned a control character", "", 0);
 

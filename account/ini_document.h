@@ -28,9 +28,10 @@ class IniDocument {
  public:
   explicit IniDocument(IniSource source, std::size_t chunk_size = 64 * 1024);
 
-  // Sets in list one line key=value per distinct key name of the section's
-  // first copy whose value reads non-empty (see ReadSectionKeys). A missing
-  // section, and any section of a UTF-16 file, reads as nothing.
+  // Fills list, empty when passed, with one line key=value per distinct key
+  // name of the section's first copy whose value reads non-empty (see
+  // ReadSectionKeys). A missing section, and any section of a UTF-16 file,
+  // reads as nothing.
   void ReadSection(std::string_view section, StringList& list);
 
   // Stage changes; see SectionEdit. Names lose the spaces around them.

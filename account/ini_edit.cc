@@ -19,8 +19,8 @@ std::string NewSection(std::string_view name, const std::vector<KeyWrite>& write
 }
 
 // The first copy of a section with the writes applied.
-std::string EditCopy(std::string_view copy, const std::vector<KeyWrite>& writes,
-                     std::string_view line_end) {
+std::string EditCopy(std::string_view copy, const SectionEdit& edit, std::string_view line_end) {
+  const std::vector<KeyWrite>& writes = edit.writes;
   std::vector<bool> written(writes.size(), false);
   std::string out;
   out.reserve(copy.size() + 64);
@@ -43,18 +43,24 @@ std::string EditCopy(std::string_view copy, const std::vector<KeyWrite>& writes,
       continue;
     }
     // A key line: the first line of a key name takes its write.
-    std::size_t w = 0;
-    while (w < writes.size() && !EqualsIgnoringAsciiCase(line.name, writes[w].key)) ++w;
+    const auto found = edit.index.find(AsciiLower(line.name));
+    const std::size_t w = found == edit.index.end() ? writes.size() : found->second;
+    std::string_view new_break = line_break;
     if (w < writes.size() && !written[w]) {
+      const std::size_t line_start = out.size();
       out.append(content.substr(0, line.value_offset)).append(writes[w].value);
+      // A value rewritten on the file's last line, which has no break,
+      // gains one, as Windows adds it.
+      if (line_break.empty() && std::string_view(out).substr(line_start) != content)
+        new_break = line_end;
     } else {
       out.append(content);
     }
     // Later lines of a key name already seen keep their value.
     if (w < writes.size()) written[w] = true;
-    out.append(line_break);
+    out.append(new_break);
     insert_at = out.size();
-    insert_needs_break = line_break.empty();
+    insert_needs_break = new_break.empty();
   }
 
   std::string added;
@@ -85,11 +91,10 @@ bool EndsMidLine(const std::vector<FilePiece>& pieces, const IniFileFacts& facts
 
 void StageWrite(SectionEdit& edit, std::string_view key, std::string_view value) {
   key = TrimNameSpaces(key);
-  for (KeyWrite& write : edit.writes) {
-    if (EqualsIgnoringAsciiCase(write.key, key)) {
-      write.value.assign(value);
-      return;
-    }
+  const auto [at, added] = edit.index.try_emplace(AsciiLower(key), edit.writes.size());
+  if (!added) {
+    edit.writes[at->second].value.assign(value);
+    return;
   }
   edit.writes.push_back({std::string(key), std::string(value)});
 }
@@ -97,19 +102,27 @@ void StageWrite(SectionEdit& edit, std::string_view key, std::string_view value)
 void StageDelete(SectionEdit& edit) {
   edit.deleted = true;
   edit.writes.clear();
+  edit.index.clear();
 }
 
 std::string EditedSection(const SectionCopies& found, const SectionEdit& edit,
                           std::string_view line_end) {
   if (edit.deleted || found.copies.empty())
     return edit.writes.empty() ? std::string() : NewSection(found.name, edit.writes, line_end);
-  return EditCopy(found.first, edit.writes, line_end);
+  return EditCopy(found.first, edit, line_end);
 }
 
 void ReadSectionKeys(std::string_view section, StringList& list) {
-  // The value of a key name is the one of its first line.
-  std::unordered_map<std::string, std::string_view> first_values;
-  std::vector<IniLine> keys;
+  // What the SetValueOf calls leave, found in one pass: each key name, where
+  // it first appears, spelled as its last line, with its first line's value;
+  // a name whose first value reads empty is never set.
+  struct Entry {
+    std::string_view name;
+    std::string_view value;
+  };
+  constexpr std::size_t kNotSet = static_cast<std::size_t>(-1);
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t> entry_of;  // lower-cased name -> entry
   bool header = true;
   for (std::size_t pos = 0; pos < section.size();) {
     const IniLineSpan span = LineAt(section, pos);
@@ -120,10 +133,18 @@ void ReadSectionKeys(std::string_view section, StringList& list) {
     }
     const IniLine line = ParseIniLine(section.substr(span.start, span.content_end - span.start));
     if (line.kind != IniLineKind::kKey) continue;
-    keys.push_back(line);
-    first_values.try_emplace(AsciiLower(line.name), ReadIniValue(line.raw_value));
+    const auto [at, first] = entry_of.try_emplace(AsciiLower(line.name), kNotSet);
+    if (first) {
+      const std::string_view value = ReadIniValue(line.raw_value);
+      if (value.empty()) continue;
+      at->second = entries.size();
+      entries.push_back({line.name, value});
+    } else if (at->second != kNotSet) {
+      entries[at->second].name = line.name;
+    }
   }
-  for (const IniLine& key : keys) list.SetValueOf(key.name, first_values[AsciiLower(key.name)]);
+  for (const Entry& entry : entries)
+    list.AppendEntry(std::string(entry.name) + "=" + std::string(entry.value));
 }
 
 NewFilePlan PlanNewFile(const IniFileFacts& facts, const std::vector<SectionChange>& changes) {
@@ -139,7 +160,7 @@ NewFilePlan PlanNewFile(const IniFileFacts& facts, const std::vector<SectionChan
     if (edit.deleted) {
       for (const ByteRange& copy : found.copies) replacements.push_back({copy, {}});
     } else if (!found.copies.empty() && !edit.writes.empty()) {
-      std::string text = EditCopy(found.first, edit.writes, facts.line_end);
+      std::string text = EditCopy(found.first, edit, facts.line_end);
       if (text != found.first) replacements.push_back({found.copies.front(), std::move(text)});
       continue;
     }

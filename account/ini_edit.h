@@ -9,11 +9,15 @@
 // the end of the file, after a line break when the file lacks a final one.
 // Values are written exactly as given. Of duplicate sections the first is
 // read and written; a delete removes every copy, each with all its lines.
-// New lines end with the file's own line break. Nothing else moves.
+// New lines end in the line break IniFileFacts::line_end names, and so does
+// a value rewritten on the file's last line when it had none. Nothing else
+// moves.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "account/ini_scan.h"
@@ -32,6 +36,9 @@ struct KeyWrite {
 struct SectionEdit {
   bool deleted = false;
   std::vector<KeyWrite> writes;
+  // The index in writes of each key name, lower-cased: staging and applying
+  // stay linear in the number of keys.
+  std::unordered_map<std::string, std::size_t> index;
 };
 
 // Stages key = value (key without the spaces around it).
@@ -44,10 +51,12 @@ void StageDelete(SectionEdit& edit);
 std::string EditedSection(const SectionCopies& found, const SectionEdit& edit,
                           std::string_view line_end);
 
-// For each key line of the section (text starting with its header line),
-// in order: SetValueOf(the key's name, the value of the section's first key
-// line of that name, as read). So the list holds one line key=value per
-// distinct key name whose value reads non-empty.
+// Fills list, empty when passed, as calling SetValueOf(the key's name, the
+// value of the section's first key line of that name, as read) for each
+// key line of the section (text starting with its header line), in order,
+// would: one line key=value per distinct key name whose value reads
+// non-empty, where that name first appears, spelled as its last line. Takes
+// time linear in the number of key lines.
 void ReadSectionKeys(std::string_view section, StringList& list);
 
 // One stretch of the new file: a range of the old file, or new text.

@@ -12,6 +12,14 @@ namespace {
 
 using KeyMap = std::map<std::string, std::string>;  // lower-case name -> value
 
+// before + text + after, built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) about a literal added in front of a temporary string.
+std::string Around(std::string_view before, const std::string& text, std::string_view after) {
+  std::string joined(before);
+  joined.append(text).append(after);
+  return joined;
+}
+
 class Random {
  public:
   explicit Random(unsigned seed) : engine_(seed) {}
@@ -45,8 +53,8 @@ class Random {
     switch (Below(6)) {
       case 0: return "";
       case 1: return Blanks();
-      case 2: return "\"" + Text(3) + "\"";
-      case 3: return "'" + Text(3) + "'";
+      case 2: return Around("\"", Text(3), "\"");
+      case 3: return Around("'", Text(3), "'");
       default: return Text(6);
     }
   }
@@ -67,7 +75,7 @@ std::string RandomFile(Random& random) {
       case 0:
       case 1:
         file += random.Blanks() + "[" + random.Blanks() + random.Recase(random.Pick(kSections)) +
-                random.Blanks() + (random.OneIn(5) ? "" : "]" + random.Text(2));
+                random.Blanks() + (random.OneIn(5) ? std::string() : Around("]", random.Text(2), ""));
         break;
       case 2:
       case 3:

@@ -72,6 +72,9 @@ TEST(IniRead, SectionsReadBackAsTheProfileFunctionsReadThem) {
       {"a UTF-8 mark spoils a header on the first line", "\xEF\xBB\xBF[s]\r\nk=v\r\n", "s", ""},
       {"a UTF-8 mark leaves later lines alone", "\xEF\xBB\xBF\r\n[s]\r\nk=v\r\n", "s", "k=v|"},
       {"a UTF-16 file reads as nothing", Bytes("\xFF\xFE[\0s\0]\0\r\0\n\0"), "s", ""},
+      {"so does one without its mark", Bytes("[\0s\0]\0\r\0\n\0k\0=\0v\0"), "s", ""},
+      {"a NUL later on is text", Bytes("[s]\r\nk=\0\r\n"), "s", Bytes("k=\0|")},
+      {"a NUL third is text", Bytes("[s\0]\r\nk=v\r\n"), Bytes("s\0"), "k=v|"},
       {"NUL and high bytes are text", Bytes("[s\xE9]\r\nk\0=v\xFF\r\n"), "s\xE9",
        Bytes("k\0=v\xFF|")},
       {"letter case beyond ASCII counts", "[\xC9]\r\nk=v\r\n", "\xE9", ""},
@@ -85,15 +88,21 @@ TEST(IniRead, SectionsReadBackAsTheProfileFunctionsReadThem) {
   }
 }
 
-TEST(IniRead, TheLineEndOfTheFileIsItsFirstBreak) {
+// The line break of the lines a write adds: LF in a file whose every break
+// is a lone LF, CR LF in every other.
+TEST(IniRead, NewLinesEndInCrLfUnlessEveryBreakIsALoneLf) {
   struct {
     const char* label;
     std::string file;
     std::string line_end;
   } const cases[] = {
-      {"CR LF", "a\r\nb\n", "\r\n"},
-      {"LF", "a\nb\r\n", "\n"},
-      {"CR", "a\rb\r\n", "\r"},
+      {"CR LF", "a\r\nb\r\n", "\r\n"},
+      {"LF only", "a\nb\n", "\n"},
+      {"LF first, then CR LF", "a\nb\r\n", "\r\n"},
+      {"CR LF first, then LF", "a\r\nb\n", "\r\n"},
+      {"a lone CR first", "a\rb\r\n", "\r\n"},
+      {"CR only", "a\rb\r", "\r\n"},
+      {"a CR at the very end", "a\nb\nc\r", "\r\n"},
       {"no break", "[s]", "\r\n"},
       {"empty", "", "\r\n"},
   };

@@ -11,10 +11,15 @@
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kCr = "\r";
 constexpr std::string_view kLf = "\n";
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+// A byte that, beside a NUL, opens an INI file written as UTF-16 without a
+// byte-order mark: a header's "[" or the first letter of a key.
+constexpr bool StartsUtf16Text(unsigned char c) {
+  return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The first "]" or line-break byte at or after from; chunk.size() when none.
 std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
@@ -45,7 +50,11 @@ void IniScanner::Feed(std::string_view chunk) {
   for (std::size_t i = 0; i < chunk.size() && head_size_ < 2; ++i)
     head_[head_size_++] = static_cast<unsigned char>(chunk[i]);
   if (chunk.empty()) return;
-  if (first_break_ != FirstBreak::kKnown) NoteFirstBreak(chunk);
+  // Once a CR is seen, new lines end in CR LF whatever else follows.
+  if (!seen_cr_) {
+    seen_cr_ = Find(chunk, '\r', 0) != chunk.size();
+    seen_lf_ = seen_lf_ || Find(chunk, '\n', 0) != chunk.size();
+  }
 
   std::size_t i = 0;
   if (in_header_) {
@@ -100,31 +109,14 @@ void IniScanner::Finish() {
     in_header_ = false;
     EndHeader(header_start_, header_name_);
   }
-  if (first_break_ == FirstBreak::kCr) facts_.line_end = std::string(kCr);
+  facts_.line_end = std::string(!seen_cr_ && seen_lf_ ? kLf : kCrLf);
   if (open_ != kNone) sections_[open_].copies.back().end = offset_;
   open_ = kNone;
   facts_.size = offset_;
   facts_.utf16 = head_size_ == 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) ||
-                                     (head_[0] == 0xFE && head_[1] == 0xFF));
-}
-
-void IniScanner::NoteFirstBreak(std::string_view chunk) {
-  if (first_break_ == FirstBreak::kCr) {
-    facts_.line_end = std::string(chunk.front() == '\n' ? kCrLf : kCr);
-    first_break_ = FirstBreak::kKnown;
-    return;
-  }
-  const std::size_t at = std::min(Find(chunk, '\r', 0), Find(chunk, '\n', 0));
-  if (at == chunk.size()) return;
-  if (chunk[at] == '\n') {
-    facts_.line_end = std::string(kLf);
-  } else if (at + 1 == chunk.size()) {
-    first_break_ = FirstBreak::kCr;  // the next chunk tells
-    return;
-  } else {
-    facts_.line_end = std::string(chunk[at + 1] == '\n' ? kCrLf : kCr);
-  }
-  first_break_ = FirstBreak::kKnown;
+                                     (head_[0] == 0xFE && head_[1] == 0xFF) ||
+                                     (StartsUtf16Text(head_[0]) && head_[1] == 0) ||
+                                     (head_[0] == 0 && StartsUtf16Text(head_[1])));
 }
 
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {

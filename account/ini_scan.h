@@ -22,11 +22,15 @@ struct ByteRange {
 // What a scan learns about the whole file.
 struct IniFileFacts {
   std::uint64_t size = 0;
-  // The file's own line break (its first one); CR LF when it has none.
+  // The line break of the lines a write adds: LF when every line break of
+  // the file is a lone LF, otherwise CR LF (as Windows writes them; a lone
+  // CR is never written).
   std::string line_end = "\r\n";
   // The file's last byte ends a line (false for an empty file).
   bool ends_with_break = false;
-  // The file starts with a UTF-16 byte-order mark (FF FE or FE FF).
+  // The file is UTF-16: it starts with a byte-order mark (FF FE or FE FF),
+  // or, without one, with a "[" or an ASCII letter beside a NUL byte (in
+  // either order), which no 8-bit account file does.
   bool utf16 = false;
 };
 
@@ -56,17 +60,15 @@ class IniScanner {
   // Ends the header line that starts at line_start; name is its text
   // between "[" and the first "]" or the line's end.
   void EndHeader(std::uint64_t line_start, std::string_view name);
-  // Learns the file's own line break from its first one.
-  void NoteFirstBreak(std::string_view chunk);
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
   unsigned char head_[2] = {0, 0};
   std::size_t head_size_ = 0;
   std::uint64_t offset_ = 0;  // of the chunk being fed
-  // The first line break: not seen yet, seen as a CR at a chunk's end (a
-  // CR LF's, or a CR alone), or known.
-  enum class FirstBreak { kUnseen, kCr, kKnown } first_break_ = FirstBreak::kUnseen;
+  // Some CR byte, some LF byte seen so far (every CR is part of a break).
+  bool seen_cr_ = false;
+  bool seen_lf_ = false;
   // The bytes fed so far end with blanks only since a line start (the file's
   // start included), and that line start.
   bool tail_at_line_start_ = true;

@@ -39,8 +39,11 @@ TEST(IniWrite, WritesChangeOnlyTheirLines) {
        {Write("s", "k", "3"), Write("s", "l", "4")}, "[s]\r\nk=3\r\nl=4\r\n[s]\r\nk=2\r\n"},
       {"an empty value writes the key and the equals sign", "[s]\r\nk=v\r\n", {Write("s", "k", "")},
        "[s]\r\nk=\r\n"},
-      {"the last line keeps its missing break", "[s]\r\nk=v", {Write("s", "k", "w")},
-       "[s]\r\nk=w"},
+      {"a value rewritten on the last line gains a break", "[s]\r\nk=v", {Write("s", "k", "w")},
+       "[s]\r\nk=w\r\n"},
+      {"an LF-only file's last line gains an LF", "[s]\nk=v", {Write("s", "k", "w")},
+       "[s]\nk=w\n"},
+      {"a CR file's last line gains CR LF", "[s]\rk=v", {Write("s", "k", "w")}, "[s]\rk=w\r\n"},
       {"a comment of the same name is no key", "[s]\r\n;k=v\r\n", {Write("s", "k", "w")},
        "[s]\r\nk=w\r\n;k=v\r\n"},
 
@@ -72,7 +75,15 @@ TEST(IniWrite, WritesChangeOnlyTheirLines) {
       // Line ends of new lines.
       {"an LF file gets LF lines", "[s]\na=1\n", {Write("s", "b", "2"), Write("t", "c", "3")},
        "[s]\na=1\nb=2\n[t]\nc=3\n"},
-      {"a CR file gets CR lines", "[s]\ra=1", {Write("t", "c", "3")}, "[s]\ra=1\r[t]\rc=3\r"},
+      {"a CR file gets CR LF lines: a lone CR is never written", "[s]\ra=1",
+       {Write("s", "b", "2"), Write("t", "c", "3")}, "[s]\ra=1\r\nb=2\r\n[t]\r\nc=3\r\n"},
+      {"a CR LF file whose first break is a lone CR", "[s]\ra=1\r\n", {Write("s", "b", "2")},
+       "[s]\ra=1\r\nb=2\r\n"},
+      {"a CR LF file that opens with an LF line", "; accounts\n[s]\r\na=1\r\n",
+       {Write("s", "b", "2"), Write("t", "c", "3")},
+       "; accounts\n[s]\r\na=1\r\nb=2\r\n[t]\r\nc=3\r\n"},
+      {"one CR LF among LF lines makes CR LF", "[s]\na=1\r\n", {Write("s", "b", "2")},
+       "[s]\na=1\r\nb=2\r\n"},
       {"a file without a break gets CR LF", "; nothing", {Write("s", "k", "v")},
        "; nothing\r\n[s]\r\nk=v\r\n"},
 
@@ -121,6 +132,7 @@ TEST(IniWrite, NothingChangedLeavesTheFileAlone) {
       {"a delete of a missing section", "[s]\r\nk=v\r\n", {Delete("t")}},
       {"a delete of a missing section in an empty file", "", {Delete("t")}},
       {"a write then a delete of a missing section", "[a]\r\n", {Write("s", "l", "w"), Delete("s")}},
+      {"the same value on a last line without a break", "[s]\r\nk=v", {Write("s", "k", "v")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

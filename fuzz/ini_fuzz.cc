@@ -4,10 +4,12 @@
 //   - every read, staged or from the new file, gives what the calls say;
 //   - the new file is the old one with exactly these changes: every copy of
 //     a deleted section gone; in the first copy of a written section, the
-//     value of each written key's first line replaced and the missing keys
-//     added after its last key line; new sections at the end. So no byte
-//     outside the changed lines moves, a deleted section leaves no copy, and
-//     no write makes a section or key that was not asked for;
+//     value of each written key's first line replaced (a last line without
+//     a break gaining one) and the missing keys added after its last key
+//     line; new sections at the end; new lines end in LF when every break
+//     of the file is a lone LF, else in CR LF. So no byte outside the
+//     changed lines moves, a deleted section leaves no copy, and no write
+//     makes a section or key that was not asked for;
 //   - the result does not depend on the size of the chunks the file is read in.
 //
 // Input: byte 0 gives the number of calls (1 to 16), four bytes per call
@@ -239,6 +241,15 @@ std::vector<Call> DecodeCalls(const std::uint8_t* data, std::size_t count,
   return calls;
 }
 
+// A UTF-16 file: a byte-order mark, or a "[" or an ASCII letter beside a
+// NUL byte as the first two bytes.
+bool IsUtf16(const std::string& text) {
+  if (text.size() < 2) return false;
+  const auto opens = [](char c) { return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0 ||
+         (opens(text[0]) && text[1] == '\0') || (text[0] == '\0' && opens(text[1]));
+}
+
 // ---- The expected new file. ----
 
 std::string Join(const std::vector<Line>& lines) {
@@ -257,7 +268,12 @@ std::vector<Line> EditCopy(std::vector<Line> block, const Touched& touched, cons
     insert_after = i;
     for (std::size_t w = 0; w < touched.writes.size(); ++w) {
       if (!Same(line.name, touched.writes[w].first)) continue;
-      if (!written[w]) line.content = line.content.substr(0, line.value_offset) + touched.writes[w].second;
+      if (!written[w]) {
+        const std::string before = line.content;
+        line.content = line.content.substr(0, line.value_offset) + touched.writes[w].second;
+        // A rewritten last line without a break gains one.
+        if (line.brk.empty() && line.content != before) line.brk = line_end;
+      }
       written[w] = true;
       break;
     }
@@ -342,15 +358,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  size - 1 - 4 * count);
   const std::vector<Line> old_lines = SplitLines(*old);
   const std::vector<Call> calls = DecodeCalls(data + 1, count, old_lines);
-  const bool utf16 = old->size() >= 2 && ((old->compare(0, 2, "\xff\xfe") == 0) ||
-                                          old->compare(0, 2, "\xfe\xff") == 0);
-  std::string line_end = "\r\n";
-  for (const Line& line : old_lines) {
-    if (!line.brk.empty()) {
-      line_end = line.brk;
-      break;
-    }
-  }
+  const bool utf16 = IsUtf16(*old);
+  // New lines end in LF when every break of the file is a lone LF, else in CR LF.
+  const bool lf_only = old->find('\r') == std::string::npos && old->find('\n') != std::string::npos;
+  const std::string line_end = lf_only ? "\n" : "\r\n";
 
   std::string first_text;
   std::vector<Touched> touched;
@@ -446,9 +457,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Line> new_lines = SplitLines(first_text);
   auto now = std::make_shared<const std::string>(first_text);
   IniDocument written = Over(now, 4096);
+  // A new file whose first bytes look like UTF-16 (an old one whose first
+  // section went, leaving a "[" and a NUL first) reads as nothing.
+  const bool now_utf16 = IsUtf16(first_text);
   for (const Touched& t : touched) {
     if (ReadReference(new_lines, t.name) != t.model) Fail("written keys do not read back in", t.name);
-    if (ReadEngine(written, t.name) != t.model) Fail("the engine reads the new file wrongly in", t.name);
+    if (ReadEngine(written, t.name) != (now_utf16 ? Keys{} : t.model))
+      Fail("the engine reads the new file wrongly in", t.name);
     if (t.deleted && t.writes.empty())
       for (const Line& line : new_lines)
         if (line.header && Same(line.name, t.name)) Fail("a deleted section survived:", t.name);

@@ -23,14 +23,21 @@ std::string LoggedCommandLine(std::string_view executable,
                               const std::vector<std::string>& parameters) {
   std::string line(executable);
   line += ' ';
+  // "-p S3cret" gives a "-p" without a value and the password as the next
+  // word: that word is masked whatever it is.
+  bool password_follows = false;
   for (const std::string& parameter : parameters) {
-    if (IsPasswordOption(parameter)) {
+    const bool bare_password_option = IsPasswordOption(parameter) && parameter.size() == 2;
+    if (password_follows) {
+      line.append(kMaskedPassword);
+    } else if (IsPasswordOption(parameter)) {
       line.append(parameter, 0, 2);
       if (parameter.size() > 2) line.append(kMaskedPassword);
     } else {
       line.append(parameter);
     }
     line += ' ';
+    password_follows = bare_password_option;
   }
   return line;
 }

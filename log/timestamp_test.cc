@@ -4,11 +4,13 @@
 
 namespace {
 
+// The separators are moved in from strings of their own: GCC 12 at -O3 warns
+// falsely (-Wrestrict) about a one-character literal assigned to a string.
 RegionalSettings UnitedStates() {
   RegionalSettings settings;
   settings.ShortDatePicture = "M/d/yy";
-  settings.DateSeparator = "/";
-  settings.TimeSeparator = ":";
+  settings.DateSeparator = std::string("/");
+  settings.TimeSeparator = std::string(":");
   settings.TwelveHourClock = true;
   settings.MorningText = "AM";
   settings.AfternoonText = "PM";
@@ -18,8 +20,8 @@ RegionalSettings UnitedStates() {
 RegionalSettings Germany() {
   RegionalSettings settings;
   settings.ShortDatePicture = "dd/MM/yy";
-  settings.DateSeparator = ".";
-  settings.TimeSeparator = ":";
+  settings.DateSeparator = std::string(".");
+  settings.TimeSeparator = std::string(":");
   settings.HourLeadingZero = true;
   return settings;
 }

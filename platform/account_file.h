@@ -2,24 +2,33 @@
 // one atomic step.
 //
 // Calling sequence:
-//   1. LockAccountFile: finds the real file (a symbolic link is followed to
-//      its target, or refused where the system's binding cannot follow it),
-//      takes the exclusive lock (waiting for another run to let go), opens
-//      the file.
+//   1. LockAccountFile: opens the file by the name as given, takes the
+//      exclusive lock beside it (waiting for another run to let go).
 //   2. ReadAccountFile, as often as needed.
 //   3. To change the file: BeginAccountFileReplacement, then its new
 //      contents in order through WriteReplacement and CopyToReplacement,
 //      then CommitAccountFileReplacement.
 //   4. UnlockAccountFile.
-// Files beside the real account file NAME:
-//   NAME.lock        the lock; held from step 1 to step 4, never removed
-//                    (the system drops the lock of a process that ends)
-//   NAME.tarvex-new  the new contents, flushed to disk and then put in place
-//                    of NAME in one step; a leftover of a killed run is
-//                    removed by the next
-// Every failure ends the process through the run-time error path, naming
-// the call and the file; the account file is then exactly as it was and no
-// new-contents file is left.
+// The real file is the one the name stands for once the system has followed
+// any links in it, exactly as the system follows them for any program that
+// opens the name (so the system's protections against links planted by
+// other users apply). Files beside it, in its folder, for a real file NAME:
+//   NAME.lock                 the lock; held from step 1 to step 4, never
+//                             removed (the system drops the lock of a process
+//                             that ends). Runs side by side take turns on it,
+//                             and so must every other program that writes
+//                             the account file.
+//   NAME.tarvex-new.<number>  the new contents, the number being the process
+//                             number of the run that writes it, so that no
+//                             run ever writes, renames or removes another's;
+//                             flushed to disk and then put in place of NAME
+//                             in one step. Leftovers of runs that were killed
+//                             (no process of their number runs any more) are
+//                             removed under the lock by the next run.
+// A name whose new-contents name exceeds the system's limit on a file name
+// cannot be changed. Every failure ends the process through the run-time
+// error path, naming the call and the file; the account file is then
+// exactly as it was and this run's new-contents file is gone.
 #pragma once
 
 #include <cstddef>
@@ -29,10 +38,20 @@
 
 struct AccountFileHandle;
 
-// Takes the account file's lock, waiting up to wait_milliseconds for it. A
-// missing file reads as empty and is created by the commit. Ends the process
-// when the lock cannot be had or the name is not a regular file (a
-// directory, a FIFO, a device).
+// Opens the file the name stands for and takes its lock, waiting up to
+// wait_milliseconds for another run to let go. Before anything is created
+// beside it, refuses (ends the process) a name that stands for anything but
+// a regular file: a directory, a FIFO, a device. Takes NAME.lock, then also
+// holds the opened file itself against other runs of the tool, in a way
+// that keeps no reader out: a lock file removed as "stale" while a run
+// holds it then lets no second run in. Once both are held, checks that the
+// lock file is still the one named NAME.lock (someone may have removed it
+// meanwhile: then takes the lock again) and that the real file's name in
+// its folder still names the file opened (the run that held the lock may
+// have replaced it meanwhile: then opens the name again); all within the
+// one bounded wait. A missing file reads as empty and is created by the
+// commit (at the link's target when the name is a link to nothing yet).
+// Ends the process when the lock cannot be had.
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds);
 
 // Copies up to size bytes of the file, from offset, into buffer; returns how
@@ -40,8 +59,12 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size);
 
-// Starts the new contents. Refuses (ends the process) a file with other hard
-// links, which a replacement would split from them.
+// Starts the new contents. Refuses (ends the process), the file untouched:
+// a file with other hard links, which a replacement would split from them;
+// a file this process may not write, as the system decides it for the
+// process (a file protected against writing stays protected, although
+// replacing it needs only the folder's permission; a process with the
+// system's full rights keeps them).
 void BeginAccountFileReplacement(AccountFileHandle& file);
 
 // Appends bytes to the new contents.
@@ -50,12 +73,20 @@ void WriteReplacement(AccountFileHandle& file, std::string_view bytes);
 // Appends the bytes [offset, offset + length) of the file as read.
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length);
 
-// Flushes the new contents to disk, gives them the file's owner and access
-// rights as the system keeps them, and puts them in place of the file in one
-// step that reaches the disk. Refuses when the file was replaced or resized
-// by another program meanwhile.
+// Gives the new contents everything the system keeps about the file besides
+// its bytes and times: its owner and group, its access rights (permission
+// bits and access control list) and its other extended attributes, exactly
+// (what the new file got from its folder and the file lacks is taken away).
+// When any of them cannot be given, ends the process, the file untouched.
+// Then flushes the new contents to disk; checks that the file is still the
+// one read, unchanged (otherwise a program that does not take the lock
+// changed it during the run: ends the process, the file untouched); puts
+// the new contents in place of the file in one step; and flushes the
+// folder, so that the change itself reaches the disk, in that order. A
+// failure of that last flush ends the process too, with the file already
+// replaced.
 void CommitAccountFileReplacement(AccountFileHandle& file);
 
 // Releases the lock and frees the handle (an uncommitted replacement is
-// dropped).
+// removed).
 void UnlockAccountFile(AccountFileHandle* file);

@@ -7,3 +7,7 @@
 // be written ends the process through the run-time error path.
 void WriteConsoleLine(std::string_view text);
 
+// Writes text and a line break to standard error, unbuffered, for a
+// diagnostic that is not part of the tool's output. A standard error that
+// cannot be written is ignored: a diagnostic never fails a run.
+void WriteErrorLine(std::string_view text);

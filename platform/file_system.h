@@ -3,6 +3,12 @@
 
 #include <string>
 
-// True when the name exists and is not a directory (a directory of that
-// name does not count). Never fails: what cannot be examined does not exist.
+// Whether a file of that name is there. True when the name names something
+// that is not a directory. False when nothing of that name exists: neither
+// the name nor some folder on its way is there (a file standing where a
+// folder is expected counts as a missing folder), or the name is a
+// directory. Any other failure to examine the name (a folder the process
+// may not search, a loop of links, a name too long, an error of the disk)
+// ends the process through the run-time error path, with the system's
+// reason.
 bool FileExists(const std::string& name);

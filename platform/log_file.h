@@ -11,10 +11,12 @@ struct LogFileHandle;
 
 // Opens the file for writing at its end, creating it when missing, and
 // holds it against other writers until CloseLogFile. While another process
-// holds it, waits for it, up to wait_milliseconds. When a byte 26 (Ctrl-Z)
+// holds it, waits for it, up to wait_milliseconds. A link is followed; what
+// the name stands for must be a regular file: anything else (a FIFO, a
+// device) is refused without waiting on it. When a byte 26 (Ctrl-Z)
 // stands among the file's last 128 bytes, cuts the file at the first of
-// them. Every failure, the wait running out included, ends the process
-// through the run-time error path.
+// them. Every failure, the wait running out and a name that is no regular
+// file included, ends the process through the run-time error path.
 LogFileHandle* OpenLogFile(const std::string& path,
                            int wait_milliseconds = kLockWaitMilliseconds);
 

@@ -1,4 +1,5 @@
-// The run-time error path's texts and state; the same on every system.
+// The run-time error path's texts and its temporary file; the same on every
+// system.
 #include "platform/runtime_error.h"
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 
 namespace {
 
-bool quiet = false;
 std::string temporary_file;
 
 }  // namespace
@@ -21,7 +21,6 @@ std::string RuntimeErrorLine(std::uint32_t location) {
 
 std::string RuntimeErrorReason(std::string_view what, std::string_view file,
                                std::string_view reason) {
-  if (quiet) return "";
   std::string text = "tarvex: ";
   text.append(what);
   if (!file.empty()) text.append(" ").append(file);
@@ -34,8 +33,6 @@ std::string TakeTemporaryFile() {
   file.swap(temporary_file);
   return file;
 }
-
-void SetRuntimeErrorQuiet(bool quiet_errors) { quiet = quiet_errors; }
 
 void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
 

@@ -13,16 +13,13 @@
 inline constexpr int kRuntimeErrorStatus = 217;
 
 // Prints "Runtime error 217 at XXXXXXXX" on standard output, where the eight
-// hexadecimal digits locate the caller in the executable; unless quiet, also
-// writes "tarvex: <what> <file>: <reason>" on standard error, the reason
-// being the system's text for error_number (left out when it is 0).
+// hexadecimal digits locate the caller in the executable; also writes
+// "tarvex: <what> <file>: <reason>" on standard error, quiet mode or not, the
+// reason being the system's text for error_number (left out when it is 0).
 // Removes the registered temporary files, then ends the process with 217.
 // Never calls back into the tool.
 [[noreturn]] void RuntimeError(std::string_view what, std::string_view file,
                                int error_number);
-
-// Quiet runs keep standard error silent too; the standard output line stays.
-void SetRuntimeErrorQuiet(bool quiet);
 
 // A file that must not outlive the process: removed when the process ends
 // through EndProcess or RuntimeError before ForgetTemporaryFile is called.

@@ -11,7 +11,7 @@
 std::string RuntimeErrorLine(std::uint32_t location);
 
 // "tarvex: <what> <file>: <reason>" and a line feed, the file and the
-// system's reason left out when empty; empty text in quiet mode.
+// system's reason left out when empty.
 std::string RuntimeErrorReason(std::string_view what, std::string_view file,
                                std::string_view reason);
 

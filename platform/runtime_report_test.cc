@@ -27,9 +27,6 @@ TEST(RuntimeReport, TheLineAndTheReason) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RuntimeErrorReason(c.what, c.file, c.reason), c.text);
   }
-  SetRuntimeErrorQuiet(true);
-  EXPECT_EQ(RuntimeErrorReason("cannot open", "x", "y"), "");
-  SetRuntimeErrorQuiet(false);
 }
 
 TEST(RuntimeReport, TheTemporaryFileIsHandedOverOnce) {

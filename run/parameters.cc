@@ -11,6 +11,7 @@ void ParseParameters(const std::vector<std::string>& parameters) {
     Run.OptionList.AppendEntry(name + "=" + value);
     if (name == "-l") Run.LogSwitch = true;
     if (name == "-q") Run.QuietSwitch = true;
+    if (name == "-s") Run.PasswordInputSwitch = true;
   }
   NormaliseOptions();
 }

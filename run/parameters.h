@@ -6,7 +6,8 @@
 
 // Appends one entry per parameter to Run.OptionList: the first two
 // characters lower-cased, "=", and the rest as typed. Sets Run.LogSwitch for
-// "-l" and Run.QuietSwitch for "-q". Ends by calling NormaliseOptions.
+// "-l", Run.QuietSwitch for "-q" and Run.PasswordInputSwitch for "-s". Ends
+// by calling NormaliseOptions.
 void ParseParameters(const std::vector<std::string>& parameters);
 
 // Reduces "-m", "-q" and "-l" to their first character lower-cased,

@@ -21,6 +21,8 @@ struct RunState {
   bool LogSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
   bool QuietSwitch = false;
+  // The password comes from standard input ("-s"), not from "-p".
+  bool PasswordInputSwitch = false;
   // The run log, open between OpenRunLog and CloseRunLog.
   LogFileHandle* LogFile = nullptr;
   // The account file store, open only while the account update runs.

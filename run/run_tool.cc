@@ -7,7 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
-#include "platform/runtime_error.h"
+#include "run/parameter_warnings.h"
 #include "run/parameters.h"
 #include "run/run_state.h"
 #include "run/usage.h"
@@ -30,10 +30,13 @@ std::string ResolveAccountFileName() {
 void RunTool() {
   Run.LogSwitch = false;
   Run.QuietSwitch = false;
+  Run.PasswordInputSwitch = false;
   Run.OptionList.Clear();
 
   ParseParameters(CommandParameters());
-  SetRuntimeErrorQuiet(Run.QuietSwitch);
+  if (!Run.QuietSwitch)
+    for (const std::string& warning : ParameterWarnings(CommandParameters()))
+      WriteErrorLine(warning);
   if (Run.OptionList.EntryCount() == 0) UsageAndHalt(kExitUsage, "");
 
   if (Run.LogSwitch) OpenRunLog();

@@ -6,6 +6,7 @@
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
+#include "run/input_password.h"
 #include "run/run_state.h"
 
 namespace {
@@ -41,6 +42,7 @@ void UsageAndHalt(int code, std::string_view message) {
   }
   // A log that was asked for but never opened is left alone.
   if (Run.LogFile != nullptr) CloseRunLog();
+  WipeInputPassword();
   EndProcess(code);
 }
 
@@ -48,7 +50,10 @@ void ReportError(int code, std::string_view message) {
   const StringList& options = Run.OptionList;
   const std::string number = std::to_string(code);
   const std::string user = options.ValueOf("-u");
-  const std::string password = options.ValueOf("-p");
+  // A password read from standard input is never shown, on the console
+  // either.
+  const std::string password =
+      InputPasswordHeld() ? std::string(kMaskedPassword) : options.ValueOf("-p");
   const std::string group = options.ValueOf("-g");
   const std::string mode = options.ValueOf("-m");
   const std::string account_file = options.ValueOf("-i");

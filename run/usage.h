@@ -11,6 +11,7 @@ inline constexpr int kExitNoUserName = 102;
 inline constexpr int kExitUserExists = 103;
 inline constexpr int kExitBadMode = 104;
 inline constexpr int kExitBadCharacter = 105;
+inline constexpr int kExitBadPassword = 106;
 
 // Unless quiet: prints the usage text and, for a non-zero code, the error
 // report. Closes the run log when it is open, then ends the process with the

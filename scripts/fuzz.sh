@@ -9,7 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
 build=build-fuzz
-CXX=clang++ cmake -S . -B "$build" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF >/dev/null
+# Compiles go through ccache when it is there.
+CXX=clang++ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" \
+  -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target $(cd fuzz && ls *_fuzz.cc | sed 's/\.cc$//')
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

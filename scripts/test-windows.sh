@@ -6,6 +6,8 @@
 # stopped at the end). scripts/test.sh calls it; it also runs on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As in scripts/test.sh: a fresh clone elsewhere hits the same ccache entries.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 packages=(cmake make ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 locales faketime
           unzip)
@@ -35,7 +37,7 @@ done
 jobs=$(nproc)
 echo "== windows build"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DTARVEX_WERROR=ON >/dev/null
 cmake --build build-win -j "$jobs"
 . scripts/wine-env.sh
 trap wine_env_stop EXIT

@@ -111,10 +111,22 @@ TEST_F(LogTest, TheLogNeverHoldsAPasswordOrAControlCharacter) {
   EXPECT_NE(result.out.find("Pass  :secret\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile("tarvex.log").find("secret"), std::string::npos);
   EXPECT_EQ(Unstamped(),
-            Join(Join(Header("-mx -uj?d?e? -p******** -P -P******** -h?x -l "),
+            Join(Join(Header("-mx -uj?d?e? -p******** -P ******** -h?x -l "),
                       {": INI File Found :" + Path("vellum.ini")}),
                  ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "j?d?e?",
                             "********", "x")));
+}
+
+// "-p S3cret" leaves -p without a value and S3cret as an extra parameter:
+// still the password as typed, so it never reaches the log either.
+TEST_F(LogTest, APasswordTypedApartFromItsOptionIsMasked) {
+  WriteFile("vellum.ini", "");
+  const ToolResult result = Run({"-mx", "-ujdoe", "-p", "S3cret", "-l"});
+  EXPECT_EQ(result.status, 104);
+  EXPECT_EQ(ReadFile("tarvex.log").find("S3cret"), std::string::npos);
+  EXPECT_EQ(Unstamped(),
+            Join(Join(Header("-mx -ujdoe -p ******** -l "), {": INI File Found :" + Path("vellum.ini")}),
+                 ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "x")));
 }
 
 TEST_F(LogTest, AnEndOfFileMarkNearTheEndIsCutAway) {

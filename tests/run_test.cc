@@ -12,19 +12,24 @@ TEST_F(RunTest, AnEmptyCommandLineShowsTheUsageText) {
     const char* label;
     std::vector<std::string> args;
     std::string out;
+    std::string err = "";  // the warnings on standard error
   } const cases[] = {
       {"no parameters", {}, kUsageText},
       {"quiet alone prints nothing", {"-q"}, ""},
-      {"a switch without a value", {"-e"}, kUsageText},
+      {"a switch without a value", {"-e"}, kUsageText,
+       "tarvex: warning: \"-e\" has no value and is ignored\n"},
       {"log alone", {"-l"}, kUsageText},
-      {"options that normalising removes", {"-m", "-l", "-x"}, kUsageText},
+      {"options that normalising removes", {"-m", "-l", "-x"}, kUsageText,
+       "tarvex: warning: \"-m\" has no value and is ignored\n"
+       "tarvex: warning: \"-x\" has no value and is ignored\n"},
+      {"a quiet run warns of nothing", {"-m", "-q", "-x"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ToolResult result = Run(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
   }
   // A log asked for on an empty command line is never created.
   EXPECT_FALSE(Exists("tarvex.log"));
@@ -38,6 +43,7 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
     std::vector<std::string> args;
     int status;
     std::string out;
+    std::string err = "";  // the warnings on standard error
   } const cases[] = {
       {"missing account file", false, {"-mx"}, 101,
        RefusalOutput(101, "INI File Not Found", "", "", "", "x", ini)},
@@ -48,7 +54,8 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
       {"no mode at all", true, {"-ujdoe"}, 104,
        RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
       {"an empty mode leaves the typed one", true, {"-m", "-madd"}, 104,
-       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini),
+       "tarvex: warning: \"-m\" has no value and is ignored\n"},
       {"a mode word that does not start with a/c/d", true, {"-mx", "-ma"}, 104,
        RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
       {"quiet refusal prints nothing", false, {"-q", "-ma", "-ujdoe"}, 101, ""},
@@ -63,7 +70,7 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
     const ToolResult result = Run(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
   }
 }
 

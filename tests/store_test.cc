@@ -40,7 +40,7 @@ TEST_F(StoreTest, RunsSideBySideLoseNoAccount) {
   for (int i = 0; i < 20; ++i)
     EXPECT_NE(text.find("[USER=user" + std::to_string(i) + "]\r\nGroup=staff\r\ntarvex=1\r\n"),
               std::string::npos);
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents());
 }
 
 TEST_F(StoreTest, OfRunsAddingOneUserExactlyOneSucceeds) {
@@ -92,7 +92,7 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
     const ToolResult next = Run({"-md", "-ukilled"});
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(ReadFile("vellum.ini"), old);
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
   }
   std::cout << "killed runs left the old file " << old_seen << " times, the new one "
             << new_seen << " times\n";
@@ -113,6 +113,9 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file",
        [this] { WriteFile("vellum.ini", std::string("\xFF\xFE[\0U\0]\0", 8)); },
        "cannot edit a UTF-16 file: "},
+      {"a UTF-16 file without its mark",
+       [this] { WriteFile("vellum.ini", std::string("[\0U\0]\0", 6)); },
+       "cannot edit a UTF-16 file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -126,7 +129,37 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
     if (fs::is_regular_file(Path("vellum.ini"))) {
       EXPECT_EQ(ReadFile("vellum.ini"), before);
     }
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
+  }
+}
+
+// The lines a run adds end in CR LF, as Windows writes them, unless every
+// line break of the file is a lone LF; never in a lone CR.
+TEST_F(StoreTest, AddedLinesEndInCrLfUnlessTheFileIsLfOnly) {
+  struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> args;
+    std::string after;
+  } const cases[] = {
+      {"a CR LF file opened by an LF comment line", "; accounts\n[USER=a]\r\nGroup=x\r\n",
+       {"-ma", "-ub", "-gstaff"},
+       "; accounts\n[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {"a CR LF file whose first break is a lone CR", "[USER=a]\rGroup=x\r\n",
+       {"-mc", "-ua", "-eyes"}, "[USER=a]\rGroup=x\r\nEnable=YES\r\ntarvex=1\r\n"},
+      {"an LF-only file keeps LF", "[USER=a]\nGroup=x\n", {"-mc", "-ua", "-eyes"},
+       "[USER=a]\nGroup=x\nEnable=YES\ntarvex=1\n"},
+      {"a value rewritten on a last line without a break gains one", "[USER=a]\r\ntarvex=1\r\nGroup=x",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\ntarvex=1\r\nGroup=y\r\n"},
+      {"the same value there changes nothing", "[USER=a]\r\nGroup=y\r\ntarvex=1",
+       {"-mc", "-ua", "-gy"}, "[USER=a]\r\nGroup=y\r\ntarvex=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
 }
 

@@ -81,3 +81,9 @@ ToolResult ToolTest::Run(const std::vector<std::string>& args,
                          const std::string& cwd) const {
   return Wait(Start(args, cwd));
 }
+
+bool ToolTest::HasNewContents(std::string_view folder) const {
+  for (const std::string& name : ListDir(folder))
+    if (name.find(".tarvex-new") != std::string::npos) return true;
+  return false;
+}

@@ -16,12 +16,19 @@ struct ToolResult {
   int status = -1;      // exit status, or 128 + signal number
   std::string out;      // standard output, byte for byte
   std::string err;      // standard error
+  std::int64_t pid = -1;  // the process started (the tool's, unless it ran under a prefix)
 };
 
 // How a run is started, beyond its parameters.
 struct StartOptions {
   std::string cwd;                 // working directory; Dir() when empty
   bool close_stdout = false;       // start with standard output closed
+  // POSIX only: standard input from this descriptor; the null device when
+  // negative.
+  int stdin_fd = -1;
+  // Standard input from this file (when stdin_fd gives none); the null
+  // device when empty.
+  std::string stdin_path;
   std::string stdout_path;         // send standard output there instead of capturing it
   // Variables added to the environment the run gets, as NAME=VALUE.
   std::vector<std::string> environment;
@@ -54,6 +61,9 @@ class ToolTest : public ScratchDirTest {
 
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
+  // True when a run's new-contents file ("NAME.tarvex-new.<number>") is in
+  // the folder (Dir() or a folder below it).
+  bool HasNewContents(std::string_view folder = "") const;
 
   // Runs the tool with these parameters (after parameter 0) from the given
   // working directory (Dir() when empty) and waits for it.
@@ -74,6 +84,12 @@ class ToolTest : public ScratchDirTest {
   // Variables added to the environment of every run started without
   // options of its own.
   std::vector<std::string> environment_;
+
+  // True when the tests run as the superuser (never on Windows).
+  static bool IsRoot();
+  // Runs the tool as the user nobody (the tool's folder opened to it);
+  // needs the superuser, on POSIX.
+  ToolResult RunAsNobody(const std::vector<std::string>& args) const;
 
  private:
   std::string scratch_;  // outputs of runs, kept out of Dir()

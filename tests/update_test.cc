@@ -105,6 +105,7 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
     int status;
     std::string out;
     std::string after;
+    std::string err = "";  // the warnings on standard error
   } const cases[] = {
       {"a new user with only -u gets the marker alone", kBefore, {"-ma", "-unew"}, 0, kAdded,
        kBefore + "[USER=new]\r\ntarvex=1\r\n"},
@@ -142,7 +143,8 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
       {"given access entries replace the first keys, the higher ones stay", kBefore,
        {"-mc", "-ujdoe", "-a/new1,rw", "-a"}, 0, kChanged,
        WithJdoe("Group=staff\r\nHomedir=/home/jdoe\r\nEnable=YES\r\naccess1=/NEW1,RW\r\n"
-                "access2=\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n")},
+                "access2=\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n"),
+       "tarvex: warning: \"-a\" has no value: it writes an empty access entry\n"},
       {"delete removes the section alone, whatever else is given", kBefore,
        {"-md", "-ujdoe", "-a/x,r", "-gother", "-eyes", "-pS3cret"}, 0, kDeleted, kWithoutJdoe},
       {"delete of a missing user succeeds", kWithoutJdoe, {"-md", "-ujdoe"}, 0, kDeleted,
@@ -152,9 +154,14 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
       {"no user name in add mode", kBefore, {"-ma", "-gstaff"}, 102,
        Refusal(102, "No username specified", "", "", "staff", "a"), kBefore},
       {"no user name in change mode", kBefore, {"-mc", "-u"}, 102,
-       Refusal(102, "No username specified", "", "", "", "c"), kBefore},
+       Refusal(102, "No username specified", "", "", "", "c"), kBefore,
+       "tarvex: warning: \"-u\" has no value and is ignored\n"},
       {"no user name in delete mode", kBefore, {"-md", "-pS3cret"}, 102,
        Refusal(102, "No username specified", "", "S3cret", "", "d"), kBefore},
+      {"a user name of blanks only is no user name", kBefore, {"-ma", "-u   ", "-gstaff"}, 102,
+       Refusal(102, "No username specified", "   ", "", "staff", "a"), kBefore},
+      {"blanks only in delete mode", "[USER=]\r\nGroup=staff\r\n", {"-md", "-u "}, 102,
+       Refusal(102, "No username specified", " ", "", "", "d"), "[USER=]\r\nGroup=staff\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -162,7 +169,7 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
     const ToolResult result = Run(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
 }
@@ -276,6 +283,42 @@ TEST_F(UpdateTest, TheToolStoresWhatTheLibraryReturns) {
   }
 }
 
+// Byte-exact whole files for what the store decides on its own: the order
+// of the keys of a new account, an account whose keys hold blanks only, and
+// where a new key goes in a section that ends with a comment.
+TEST_F(UpdateTest, WhereEachKeyGoes) {
+  UseStandInLibrary();
+  struct {
+    const char* label;
+    std::string before;
+    std::vector<std::string> args;
+    std::string after;
+  } const cases[] = {
+      {"an add with every option: Group, then Password, then the rest in their order", kWithoutJdoe,
+       {"-ma", "-ujdoe", "-pS3cret", "-gstaff", "-h/home/jdoe", "-eyes", "-xno", "-ryes", "-nno",
+        "-oyes", "-fmotd.txt", "-a/home/jdoe,rwl"},
+       kWithoutJdoe +
+           "[USER=jdoe]\r\nGroup=staff\r\nPassword={SI}S3cret\r\nHomedir=/home/jdoe\r\n"
+           "Enable=YES\r\nHideHidden=NO\r\nRelPaths=YES\r\nAlwaysAllowLogin=NO\r\n"
+           "OneLoginPerIP=YES\r\nLoginMesFile=motd.txt\r\naccess1=/HOME/JDOE,RWL\r\ntarvex=1\r\n"},
+      {"an add over a section whose keys hold blanks only", "[USER=jdoe]\r\nGroup=   \r\nHomedir=\t\r\n",
+       {"-ma", "-ujdoe", "-gstaff", "-pS3cret"},
+       "[USER=jdoe]\r\nGroup=staff\r\nHomedir=\t\r\nPassword={SI}S3cret\r\ntarvex=1\r\n"},
+      {"a new key goes after the last key, before the section's closing comment",
+       "[USER=jdoe]\r\nGroup=staff\r\n; jdoe's notes\r\n\r\n[USER=zed]\r\nGroup=guests\r\n",
+       {"-mc", "-ujdoe", "-eyes"},
+       "[USER=jdoe]\r\nGroup=staff\r\nEnable=YES\r\ntarvex=1\r\n; jdoe's notes\r\n\r\n"
+       "[USER=zed]\r\nGroup=guests\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
+  }
+}
+
 TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
   UseStandInLibrary();
   const std::string before = "[USER=jdoe]\r\nGroup=staff\r\nPassword=old\r\ntarvex=1\r\n";
@@ -290,7 +333,8 @@ TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
        "tarvex: the password library returned no encoded password\n"},
       {"a text with a line break", {"-mc", "-ujdoe", "-gother", "-pbreak"},
        "tarvex: the password library returned a control character\n"},
-      {"quiet runs keep standard error silent", {"-mc", "-ujdoe", "-pfail", "-q"}, ""},
+      {"quiet runs still give the reason", {"-mc", "-ujdoe", "-pfail", "-q"},
+       "tarvex: the password library returned no encoded password\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,39 +1,56 @@
-// The account file on disk, on POSIX: an flock on a lock file beside it,
-// and a replacement written beside it, flushed, given the file's owner,
-// group and permission bits, and renamed over it; then the directory is
-// flushed, so that the rename reaches the disk.
+// The account file on disk, on POSIX: an flock on a lock file beside it and
+// on the file itself, and a replacement written beside it, given the file's
+// owner, group, permission bits, access control list and extended
+// attributes, flushed, and renamed over it; then the directory is flushed,
+// so that the rename reaches the disk. Every name beside the file is reached
+// through a descriptor of its folder, so that what a run checked is what it
+// renames, even if the folder's path changes.
 #include "platform/account_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/lock_wait.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
-
 struct AccountFileHandle {
-  std::string path;      // the real account file, links followed
-  std::string lock_path;
-  std::string new_path;
-  int lock_fd = -1;
-  int fd = -1;           // the account file; -1 when it did not exist
+  std::string path;       // the real account file, links followed: for messages
+  std::string base;       // its name in its folder
+  int dir_fd = -1;        // its folder (O_PATH)
+  int fd = -1;            // the account file, for reading; -1 when it did not exist
   struct stat status {};  // of fd
-  int new_fd = -1;       // the replacement being written
-  std::string pending;   // bytes for new_fd not written yet
+  std::string lock_base;
+  std::string lock_path;
+  int lock_fd = -1;
+  int wait_milliseconds = 0;
+  std::string new_base;
+  std::string new_path;
+  int new_fd = -1;        // the replacement being written
+  std::string pending;    // bytes for new_fd not written yet
 };
 
 namespace {
 
 constexpr std::size_t kWriteBatch = 64 * 1024;
+constexpr char kNewSuffix[] = ".tarvex-new";
+// How often a run opens the name again when the file under it keeps
+// changing between its opening and the lock.
+constexpr int kOpenAttempts = 20;
 
 // The directory part of a path, for the calls that need one.
 std::string DirectoryOf(const std::string& path) {
@@ -42,15 +59,27 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file that name stands for once symbolic links are followed; a link
-// that points at nothing yet gives the name its target will have.
-std::string RealFile(const std::string& name) {
-  if (char* real = realpath(name.c_str(), nullptr)) {
-    std::string path(real);
-    free(real);
-    return path;
-  }
-  if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Joined(const std::string& directory, const std::string& base) {
+  return directory == "/" ? "/" + base : directory + "/" + base;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// Where a name that stands for nothing yet will have its file: the name
+// itself, or the end of its chain of links.
+std::string MissingFileTarget(const std::string& name) {
   std::string path = name;
   for (int links = 0; links < 40; ++links) {
     char target[PATH_MAX];
@@ -60,29 +89,222 @@ std::string RealFile(const std::string& name) {
       RuntimeError("cannot resolve", path, errno);
     }
     const std::string next(target, static_cast<std::size_t>(size));
-    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+    path = next.front() == '/' ? next : Joined(DirectoryOf(path), next);
   }
   RuntimeError("cannot resolve", name, ELOOP);
+}
+
+// The path with every link in it followed; ends the process when there is
+// no such path.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) RuntimeError("cannot resolve", path, errno);
+  std::string resolved(real);
+  free(real);
+  return resolved;
+}
+
+// Opens the real file's folder and sets path, base and dir_fd.
+void OpenFolder(AccountFileHandle& file, const std::string& real_path) {
+  const std::string directory = DirectoryOf(real_path);
+  file.base = BaseOf(real_path);
+  file.path = Joined(directory, file.base);
+  file.dir_fd = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (file.dir_fd < 0) RuntimeError("cannot open the folder", directory, errno);
+}
+
+// The folder's entry of the file's name, not followed; false when missing.
+bool EntryStatus(const AccountFileHandle& file, struct stat& status) {
+  if (fstatat(file.dir_fd, file.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != ENOENT) RuntimeError("cannot examine", file.path, errno);
+  return false;
+}
+
+// True when the folder's entry still names the file opened (or, for a file
+// that did not exist, still names nothing).
+bool StillInPlace(const AccountFileHandle& file) {
+  struct stat entry;
+  const bool present = EntryStatus(file, entry);
+  return file.fd >= 0 ? present && SameFile(entry, file.status) : !present;
+}
+
+// One attempt at opening the file the name stands for: false when it
+// changed under the attempt (then everything opened is closed again).
+bool TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
+  // O_PATH opens nothing behind the name: a device is not woken, a FIFO
+  // does not block. The system follows the links itself, with its
+  // protections against links other users planted.
+  const int probe = open(name.c_str(), O_PATH | O_CLOEXEC);
+  if (probe < 0) {
+    if (errno != ENOENT) RuntimeError("cannot open", name, errno);
+    const std::string target = MissingFileTarget(name);
+    OpenFolder(file, Joined(RealPath(DirectoryOf(target)), BaseOf(target)));
+    if (StillInPlace(file)) return true;
+    CloseIfOpen(file.dir_fd);
+    return false;
+  }
+  struct stat opened;
+  if (fstat(probe, &opened) != 0) RuntimeError("cannot examine", name, errno);
+  char* real = realpath(name.c_str(), nullptr);
+  if (real == nullptr) {
+    if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+    close(probe);  // gone meanwhile
+    return false;
+  }
+  const std::string real_path = real;
+  free(real);
+  // Refused before anything is created beside it.
+  if (!S_ISREG(opened.st_mode)) RuntimeError("not a regular file:", real_path, 0);
+
+  OpenFolder(file, real_path);
+  struct stat entry;
+  bool same = EntryStatus(file, entry) && SameFile(entry, opened);
+  if (same) {
+    file.fd = openat(file.dir_fd, file.base.c_str(),
+                     O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0 && errno != ENOENT && errno != ELOOP) RuntimeError("cannot open", file.path, errno);
+    if (file.fd >= 0 && fstat(file.fd, &file.status) != 0) RuntimeError("cannot examine", file.path, errno);
+    same = file.fd >= 0 && SameFile(file.status, opened);
+  }
+  close(probe);
+  if (same) return true;
+  CloseIfOpen(file.fd);
+  CloseIfOpen(file.dir_fd);
+  return false;
+}
+
+// Opens the file the name stands for, and its folder.
+void OpenNamedFile(AccountFileHandle& file, const std::string& name) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt)
+    if (TryOpenNamedFile(file, name)) return;
+  RuntimeError("changed by another program while being opened:", name, 0);
+}
+
+// True when the lock file this run holds is still the one named NAME.lock:
+// a lock on a file that was removed keeps nobody out.
+bool LockStillNamed(const AccountFileHandle& file) {
+  struct stat held;
+  struct stat named;
+  if (fstat(file.lock_fd, &held) != 0) RuntimeError("cannot examine", file.lock_path, errno);
+  if (fstatat(file.dir_fd, file.lock_base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) RuntimeError("cannot examine", file.lock_path, errno);
+    return false;
+  }
+  return SameFile(held, named);
+}
+
+// Takes the exclusive flock on fd; false while another holds it.
+bool TryFlock(int fd, const std::string& path) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
+    return false;
+  }
+}
+
+void SetLockNames(AccountFileHandle& file) {
+  file.lock_base = file.base + ".lock";
+  file.lock_path = Joined(DirectoryOf(file.path), file.lock_base);
+}
+
+// Opens the name again for a file that was replaced while this run waited
+// (as the run that held the lock does when it commits). The lock file is
+// kept when the name still stands for a file of the same name in the same
+// folder.
+void Reopen(AccountFileHandle& file, const std::string& name) {
+  AccountFileHandle again;
+  OpenNamedFile(again, name);
+  struct stat old_folder;
+  struct stat new_folder;
+  if (fstat(file.dir_fd, &old_folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  if (fstat(again.dir_fd, &new_folder) != 0) RuntimeError("cannot examine", DirectoryOf(again.path), errno);
+  if (again.base != file.base || !SameFile(old_folder, new_folder)) CloseIfOpen(file.lock_fd);
+  CloseIfOpen(file.fd);
+  CloseIfOpen(file.dir_fd);
+  file.path = again.path;
+  file.base = again.base;
+  file.dir_fd = std::exchange(again.dir_fd, -1);
+  file.fd = std::exchange(again.fd, -1);
+  file.status = again.status;
+  SetLockNames(file);
+}
+
+// Takes the lock file NAME.lock, then an flock on the account file itself,
+// in one bounded wait. The lock file is what every writer of the account
+// file takes; the flock on the file keeps runs of the tool apart even when
+// someone removes the lock file while a run holds it. Both are checked to
+// be still what their names stand for once taken.
+void TakeLock(AccountFileHandle& file, const std::string& name) {
+  SetLockNames(file);
+  const std::string first_lock_path = file.lock_path;
+  int reopened = 0;
+  WaitForLock(first_lock_path, [&] {
+    for (;;) {
+      if (file.lock_fd < 0) {
+        file.lock_fd = openat(file.dir_fd, file.lock_base.c_str(),
+                              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+        if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
+      }
+      if (!TryFlock(file.lock_fd, file.lock_path)) return false;
+      if (!LockStillNamed(file)) {
+        // Removed or replaced while this run waited for it or took it.
+        CloseIfOpen(file.lock_fd);
+        return false;
+      }
+      if (file.fd >= 0 && !TryFlock(file.fd, file.path)) return false;
+      if (StillInPlace(file)) return true;
+      if (++reopened == kOpenAttempts)
+        RuntimeError("changed by another program while being opened:", name, 0);
+      Reopen(file, name);
+    }
+  }, file.wait_milliseconds);
+}
+
+// The process number in a new-contents name of this file, or 0 when the
+// name is no such name; -1 for the bare name an earlier version left.
+long NewContentsOwner(const AccountFileHandle& file, const std::string& name) {
+  const std::string prefix = file.base + kNewSuffix;
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  if (name.size() == prefix.size()) return -1;
+  if (name[prefix.size()] != '.' || name.size() == prefix.size() + 1 || name.size() > prefix.size() + 11)
+    return 0;
+  long number = 0;
+  for (std::size_t i = prefix.size() + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
+}
+
+// Removes what killed runs left beside the file: new-contents files whose
+// run no longer exists. A folder that cannot be listed keeps them; they are
+// in nobody's way.
+void ClearLeftovers(const AccountFileHandle& file) {
+  const int list_fd = openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return;
+  DIR* folder = fdopendir(list_fd);
+  if (folder == nullptr) {
+    close(list_fd);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(folder)) {
+    const long owner = NewContentsOwner(file, entry->d_name);
+    if (owner == 0) continue;
+    // A run that still runs (as this user or another) is writing it.
+    const bool running = owner > 0 && owner != getpid() &&
+                         (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
+    if (!running) leftovers.emplace_back(entry->d_name);
+  }
+  closedir(folder);
+  for (const std::string& name : leftovers) unlinkat(file.dir_fd, name.c_str(), 0);
 }
 
 void FlushPending(AccountFileHandle& file) {
   if (const int error = WriteAllToDescriptor(file.new_fd, file.pending))
     RuntimeError("cannot write", file.new_path, error);
   file.pending.clear();
-}
-
-void TakeLock(AccountFileHandle& file, int wait_milliseconds) {
-  file.lock_fd = open(file.lock_path.c_str(),
-                      O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-  if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
-  WaitForLock(file.lock_path, [&file] {
-    for (;;) {
-      if (flock(file.lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) RuntimeError("cannot lock", file.lock_path, errno);
-      return false;
-    }
-  }, wait_milliseconds);
 }
 
 // Copies [offset, offset + length) of the file with read and write.
@@ -99,33 +321,74 @@ void CopyByHand(AccountFileHandle& file, off_t offset, std::uint64_t length) {
   }
 }
 
+// The names of the extended attributes of fd the process can see (the
+// access control list among them); none where the file system has none.
+std::vector<std::string> AttributeNames(int fd, const std::string& path) {
+  for (;;) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0 && errno == ENOTSUP) return {};
+    if (size < 0) RuntimeError("cannot list the attributes of", path, errno);
+    if (size == 0) return {};
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+    if (got < 0) RuntimeError("cannot list the attributes of", path, errno);
+    std::vector<std::string> list;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const std::size_t end = names.find('\0', at);
+      list.push_back(names.substr(at, end - at));
+      at = end + 1;
+    }
+    return list;
+  }
+}
+
+// The value of one attribute; nothing when it is gone.
+std::optional<std::string> AttributeValue(int fd, const std::string& name, const std::string& path) {
+  for (;;) {
+    const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0 && errno == ENODATA) return std::nullopt;
+    if (size < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0 && errno == ENODATA) return std::nullopt;
+    if (got < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+  }
+}
+
+// Makes the new file's extended attributes those of the file: the access
+// control list ("system.posix_acl_access"), the user's own ("user.*") and
+// whatever else the process can see. One the new file got from its folder's
+// default list and the file lacks is removed.
+void CopyAttributes(AccountFileHandle& file) {
+  const std::vector<std::string> names = AttributeNames(file.fd, file.path);
+  for (const std::string& name : AttributeNames(file.new_fd, file.new_path)) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    if (fremovexattr(file.new_fd, name.c_str()) != 0 && errno != ENODATA)
+      RuntimeError("cannot remove the attribute " + name + " from", file.new_path, errno);
+  }
+  for (const std::string& name : names) {
+    const std::optional<std::string> value = AttributeValue(file.fd, name, file.path);
+    if (!value || AttributeValue(file.new_fd, name, file.new_path) == value) continue;
+    if (fsetxattr(file.new_fd, name.c_str(), value->data(), value->size(), 0) != 0)
+      RuntimeError("cannot give the attribute " + name + " of " + file.path + " to", file.new_path,
+                   errno);
+  }
+}
+
 }  // namespace
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds) {
   auto* file = new AccountFileHandle;
-  file->path = RealFile(name);
-  file->lock_path = file->path + ".lock";
-  file->new_path = file->path + ".tarvex-new";
-  TakeLock(*file, wait_milliseconds);
-  // Under the lock the name is ours: what is there was left by a killed run.
-  // Should it stay, creating the new contents fails and says so.
-  unlink(file->new_path.c_str());
-
-  // Look before opening: opening a FIFO or a device can block or act.
-  struct stat status;
-  if (stat(file->path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return file;
-    RuntimeError("cannot examine", file->path, errno);
-  }
-  if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", file->path, 0);
-  file->fd = open(file->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (file->fd < 0) {
-    if (errno == ENOENT) return file;
-    RuntimeError("cannot open", file->path, errno);
-  }
-  if (fstat(file->fd, &file->status) != 0) RuntimeError("cannot examine", file->path, errno);
-  if (!S_ISREG(file->status.st_mode)) RuntimeError("not a regular file:", file->path, 0);
-  posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  file->wait_milliseconds = wait_milliseconds;
+  OpenNamedFile(*file, name);
+  TakeLock(*file, name);
+  // Under the lock, what another run of ours left here is a leftover.
+  ClearLeftovers(*file);
+  if (file->fd >= 0) posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return file;
 }
 
@@ -145,11 +408,18 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
     if (fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
     // A rename would leave the other names holding the old contents.
     if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+    // A rename needs only the folder's permission; the file's own, which
+    // protects it, must allow the change too, as for a write in place.
+    if (faccessat(file.dir_fd, file.base.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+      RuntimeError("cannot write", file.path, errno);
   }
-  // A new file gets the permission bits the process would give any file.
+  // A new file gets the permission bits the process would give any file;
+  // the replacement of an existing one gets the file's own at the commit.
   const mode_t mode = file.fd >= 0 ? 0600 : 0666;
-  file.new_fd = open(file.new_path.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+  file.new_base = file.base + kNewSuffix + "." + std::to_string(getpid());
+  file.new_path = Joined(DirectoryOf(file.path), file.new_base);
+  file.new_fd = openat(file.dir_fd, file.new_base.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
   if (file.new_fd < 0) RuntimeError("cannot create", file.new_path, errno);
   RegisterTemporaryFile(file.new_path);
   file.pending.reserve(kWriteBatch);
@@ -188,7 +458,9 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
     if ((made.st_uid != file.status.st_uid || made.st_gid != file.status.st_gid) &&
         fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
       RuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
-    // After fchown, which may clear the set-user-ID and set-group-ID bits.
+    CopyAttributes(file);
+    // Last: fchown may clear the set-user-ID and set-group-ID bits, and an
+    // access control list sets the permission bits its own way.
     if (fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
       RuntimeError("cannot set the permissions of", file.new_path, errno);
   }
@@ -196,38 +468,40 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
   const int closed = close(file.new_fd);
   file.new_fd = -1;
   if (closed != 0) RuntimeError("cannot close", file.new_path, errno);
+  // Opened before the rename, so that a folder that cannot be flushed stops
+  // the run while the file is still the old one.
+  const std::string directory = DirectoryOf(file.path);
+  const int sync_fd = openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (sync_fd < 0) RuntimeError("cannot open the folder", directory, errno);
 
-  // The file read must still be the one in place, unchanged.
+  // The file read must still be the one in place, unchanged: a program
+  // that does not take the lock may have replaced it.
   struct stat current;
-  const bool present = stat(file.path.c_str(), &current) == 0;
-  if (!present && errno != ENOENT) RuntimeError("cannot examine", file.path, errno);
-  const bool same = file.fd >= 0 ? present && current.st_dev == file.status.st_dev &&
-                                       current.st_ino == file.status.st_ino &&
+  const bool present = EntryStatus(file, current);
+  const bool same = file.fd >= 0 ? present && SameFile(current, file.status) &&
                                        current.st_size == file.status.st_size &&
                                        current.st_mtim.tv_sec == file.status.st_mtim.tv_sec &&
                                        current.st_mtim.tv_nsec == file.status.st_mtim.tv_nsec
                                  : !present;
   if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
 
-  if (rename(file.new_path.c_str(), file.path.c_str()) != 0)
+  if (renameat(file.dir_fd, file.new_base.c_str(), file.dir_fd, file.base.c_str()) != 0)
     RuntimeError("cannot rename " + file.new_path + " to", file.path, errno);
   ForgetTemporaryFile();
 
-  // The rename itself reaches the disk with the directory.
-  const std::string directory = DirectoryOf(file.path);
-  const int dir_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) RuntimeError("cannot open the directory", directory, errno);
-  if (fsync(dir_fd) != 0) RuntimeError("cannot flush the directory", directory, errno);
-  close(dir_fd);
+  // The rename itself reaches the disk with the folder.
+  if (fsync(sync_fd) != 0) RuntimeError("cannot flush the directory", directory, errno);
+  close(sync_fd);
 }
 
 void UnlockAccountFile(AccountFileHandle* file) {
   if (file->new_fd >= 0) {
     close(file->new_fd);
-    unlink(file->new_path.c_str());
+    unlinkat(file->dir_fd, file->new_base.c_str(), 0);
     ForgetTemporaryFile();
   }
-  if (file->fd >= 0) close(file->fd);
-  close(file->lock_fd);
+  CloseIfOpen(file->fd);
+  CloseIfOpen(file->lock_fd);
+  CloseIfOpen(file->dir_fd);
   delete file;
 }

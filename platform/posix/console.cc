@@ -15,3 +15,10 @@ void WriteConsoleLine(std::string_view text) {
   if (const int error = WriteAllToDescriptor(STDOUT_FILENO, line))
     RuntimeError("cannot write to", "standard output", error);
 }
+
+void WriteErrorLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).append("\n");
+  WriteAllToDescriptor(STDERR_FILENO, line);
+}

@@ -69,9 +69,16 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   int fd = -1;
   WaitForLock(path, [&] {
     if (fd < 0) {
-      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      // Without blocking: opening a FIFO could wait for a reader forever.
+      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
       while (fd < 0 && errno == EINTR);
+      // A lease held by another process: wait as for a lock.
+      if (fd < 0 && errno == EWOULDBLOCK) return false;
       if (fd < 0) RuntimeError("cannot open", path, errno);
+      struct stat status {};
+      if (fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+      // Records written to anything else would be lost or could block.
+      if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", path, 0);
     }
     if (!TryHold(fd, path)) return false;
     if (StillNamedBy(fd, path)) return true;

@@ -38,7 +38,7 @@ std::uint32_t LocateInImage(const void* address) {
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   WriteAllToDescriptor(STDOUT_FILENO, RuntimeErrorLine(location));
-  if (!reason.empty()) WriteAllToDescriptor(STDERR_FILENO, reason);
+  WriteAllToDescriptor(STDERR_FILENO, reason);
   exit(kRuntimeErrorStatus);
 }
 

@@ -51,7 +51,7 @@ std::string SystemText(DWORD error) {
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
-  if (!reason.empty()) WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
+  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
   std::exit(kRuntimeErrorStatus);
 }
 

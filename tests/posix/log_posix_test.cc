@@ -1,5 +1,13 @@
-// The run log on POSIX: settings from the locale the environment names.
+// The run log on POSIX: settings from the locale the environment names;
+// FIFOs and links in the log's place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "tests/log_fixture.h"
 
@@ -12,6 +20,48 @@ TEST_F(PosixLogTest, AnUnknownLocaleStampsAsTheCLocale) {
   EXPECT_EQ(Run({"-mx", "-l"}).status, 101);
   EXPECT_EQ(Unstamped(),
             Join(Header("-mx -l "), ErrorLines(101, "INI File Not Found", "", "", "x")));
+}
+
+// Only a regular file is a log: a FIFO would swallow the records, or block
+// the run for good once nobody reads it. A link is followed.
+TEST_F(PosixLogTest, ALogThatIsNoRegularFileEndsTheRunWith217) {
+  WriteFile("vellum.ini", "");
+  ASSERT_EQ(mkdir(Path("var").c_str(), 0755), 0);
+  struct {
+    const char* label;
+    std::function<void()> make;
+    std::string reason;  // empty: the run logs
+  } const cases[] = {
+      {"a FIFO", [this] { ASSERT_EQ(mkfifo(Path("tarvex.log").c_str(), 0600), 0); },
+       "tarvex: not a regular file: " + Path("tarvex.log") + "\n"},
+      {"a link to a FIFO",
+       [this] {
+         ASSERT_EQ(mkfifo(Path("var/fifo").c_str(), 0600), 0);
+         ASSERT_EQ(symlink("var/fifo", Path("tarvex.log").c_str()), 0);
+       },
+       "tarvex: not a regular file: " + Path("tarvex.log") + "\n"},
+      {"a link to a regular file elsewhere",
+       [this] { ASSERT_EQ(symlink("var/tarvex.log", Path("tarvex.log").c_str()), 0); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("tarvex.log").c_str());
+    std::remove(Path("var/fifo").c_str());
+    c.make();
+    const StartedTool started = Start({"-mx", "-l"});
+    // A run blocked on the FIFO is ended, so that the case fails, not hangs.
+    for (int waited = 0; waited < 100 && StillRunning(started); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Kill(started);
+    const ToolResult result = Wait(started);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, 104);
+      EXPECT_NE(ReadFile("var/tarvex.log").find("Program executed."), std::string::npos);
+    } else {
+      EXPECT_EQ(result.status, 217);
+      EXPECT_EQ(result.err, c.reason);
+    }
+  }
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST_F(ProofCrashTest, AKilledRunLeavesTheOldFileOrTheNew) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", old);
     ToolResult clean;
-    const std::vector<SyscallPoint> points = TraceOf(c.args, ".lock", &clean);
+    // From the existence test on.
+    const std::vector<SyscallPoint> points = TraceOf(c.args, "vellum.ini", &clean);
     ASSERT_EQ(clean.status, 0) << clean.err;
     const std::string now = ReadFile("vellum.ini");
     const std::vector<std::string> files = ListDir();

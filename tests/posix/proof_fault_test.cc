@@ -3,7 +3,8 @@
 // not write, an immutable file. The run ends with 217 and a reason, the
 // account file is byte for byte the old one (or, once the rename is done,
 // the new one) and no file of the run is left. Owner, group and mode of the
-// account file survive every commit, and a link stays a link.
+// account file survive every commit, an access control list or attribute
+// that cannot be carried over stops it, and a link stays a link.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -35,20 +36,10 @@ class ProofFaultTest : public ProofTest {
     EXPECT_EQ(result.err.substr(0, 8), "tarvex: ");
     EXPECT_NE(result.err.find(reason), std::string::npos) << result.err;
   }
-
-  static bool IsRoot() { return geteuid() == 0; }
-
-  // Runs the tool as the user nobody (the tool's folder opened to it).
-  ToolResult RunAsNobody(const std::vector<std::string>& args) const {
-    fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    StartOptions nobody;
-    nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    return Run(args, nobody);
-  }
 };
 
-// The system calls of the run from the lock on, each failed with EIO.
+// The system calls of the run from its existence test on, each failed with
+// EIO.
 TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   const std::string missing = StraceMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -57,18 +48,23 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   const std::string added = old + kAdded;
   WriteFile("vellum.ini", old);
   ToolResult clean;
-  const std::vector<SyscallPoint> all = TraceOf(kAdd, ".lock", &clean);
+  const std::vector<SyscallPoint> all = TraceOf(kAdd, "vellum.ini", &clean);
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_EQ(ReadFile("vellum.ini"), added);
   const std::vector<std::string> files = ListDir();
 
   // Calls on files; a failed allocation or exit is another matter.
   const std::set<std::string> file_calls = {
-      "openat", "flock", "unlink", "newfstatat", "fstat", "statx", "pread64", "read",
-      "fadvise64", "copy_file_range", "write", "fchown", "fchmod", "fsync", "close", "rename"};
-  // Calls whose failure must end the run.
-  const std::set<std::string> must_fail = {"flock", "pread64", "copy_file_range", "write",
-                                           "fchown", "fchmod", "fsync", "rename"};
+      "openat", "flock", "unlink", "unlinkat", "newfstatat", "fstat", "statx", "readlink",
+      "pread64", "read", "fadvise64", "copy_file_range", "write", "fchown", "fchmod", "fsync",
+      "close", "rename", "renameat", "renameat2", "faccessat", "faccessat2", "getdents64",
+      "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr"};
+  // Calls whose failure must end the run. (Listing the folder for the
+  // leftovers of killed runs may fail: they stay, in nobody's way.)
+  const std::set<std::string> must_fail = {
+      "flock", "readlink", "pread64", "copy_file_range", "write", "fchown", "fchmod", "fsync",
+      "rename", "renameat", "renameat2", "faccessat", "faccessat2", "flistxattr", "fgetxattr",
+      "fsetxattr", "fremovexattr"};
   bool renamed = false;
   int failed = 0;
   for (const SyscallPoint& point : all) {
@@ -90,10 +86,56 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
       EXPECT_TRUE(SameBytes(now, renamed ? added : old));
     }
     EXPECT_EQ(ListDir(), files);
-    renamed = renamed || point.name == "rename";
+    renamed = renamed || point.name.compare(0, 6, "rename") == 0;
   }
   EXPECT_TRUE(renamed);
   EXPECT_GT(failed, 0);
+}
+
+// Killing a run cannot show a missing flush, so the order of the steps
+// that make a commit durable is read from the system calls: every change
+// to the new file, then its flush, then the rename over the account file,
+// then the flush of the folder that holds them.
+TEST_F(ProofFaultTest, TheNewFileIsFlushedThenRenamedThenItsFolderFlushed) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  WriteFile("vellum.ini", ManyAccounts(200));
+  ToolResult result;
+  // -y: each descriptor is shown with the path it stands for.
+  const std::vector<SyscallPoint> calls = TraceOf(kAdd, "vellum.ini", &result, {"-y"});
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const std::string new_file = Path("vellum.ini.tarvex-new.");
+  const std::string folder = "<" + Dir() + ">";
+  const std::set<std::string> changes = {"write", "pwrite64", "copy_file_range", "fchown", "fchmod",
+                                         "fsetxattr", "fremovexattr", "ftruncate"};
+  int last_change = -1, new_flushed = -1, renamed = -1, folder_flushed = -1;
+  for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+    const SyscallPoint& call = calls[static_cast<std::size_t>(i)];
+    // The first argument, a descriptor shown as N<path>.
+    const std::size_t open = call.line.find('(');
+    const std::size_t close = call.line.find(">", open);
+    const std::string first = call.line.substr(open + 1, close == std::string::npos ? 0 : close - open);
+    const bool on_new_file = first.find("<" + new_file) != std::string::npos;
+    if (changes.count(call.name) != 0 && on_new_file) last_change = i;
+    if (call.name == "fsync" && on_new_file) {
+      EXPECT_EQ(new_flushed, -1) << call.line;
+      new_flushed = i;
+    }
+    if (call.name.compare(0, 6, "rename") == 0) {
+      EXPECT_EQ(renamed, -1) << call.line;
+      EXPECT_NE(call.line.find("\"vellum.ini.tarvex-new."), std::string::npos) << call.line;
+      EXPECT_NE(call.line.find(", \"vellum.ini\")"), std::string::npos) << call.line;
+      renamed = i;
+    }
+    if (call.name == "fsync" && first.size() > folder.size() &&
+        first.compare(first.size() - folder.size(), folder.size(), folder) == 0)
+      folder_flushed = i;
+  }
+  EXPECT_GE(last_change, 0) << "no change to the new file";
+  EXPECT_GT(new_flushed, last_change) << "the new file is not flushed after its last change";
+  EXPECT_GT(renamed, new_flushed) << "the rename comes before the new file's flush";
+  EXPECT_GT(folder_flushed, renamed) << "the folder is not flushed after the rename";
 }
 
 // Failures the store must ride through, and failures of a kind.
@@ -148,7 +190,7 @@ TEST_F(ProofFaultTest, KindsOfFailure) {
       ExpectRuntimeError(result, c.reason);
       EXPECT_TRUE(SameBytes(ReadFile("vellum.ini"), old));
     }
-    EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents());
   }
 }
 
@@ -180,7 +222,7 @@ TEST_F(ProofFaultTest, AFullDisk) {
     const ToolResult result = Run({"-ma", "-unew", "-gstaff", "-idisk/vellum.ini"});
     ExpectRuntimeError(result, "No space left on device");
     EXPECT_TRUE(SameBytes(ReadFile("disk/vellum.ini"), old));
-    EXPECT_FALSE(Exists("disk/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("disk"));
   }
 }
 
@@ -191,10 +233,10 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
   struct {
     const char* label;
     bool lock_there;
-    std::string reason;
+    std::string reason;  // then the run's process number, when it names a new-contents file
   } const cases[] = {
       {"no lock file yet", false, "cannot open the lock " + Path("ro/vellum.ini.lock")},
-      {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new")},
+      {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -208,9 +250,10 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
     }
     fs::permissions(Path("ro"), fs::perms(0555));
     const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-iro/vellum.ini"});
-    ExpectRuntimeError(result, c.reason + ": Permission denied");
+    ExpectRuntimeError(result, c.reason + (c.lock_there ? std::to_string(result.pid) : "") +
+                                   ": Permission denied");
     EXPECT_TRUE(SameBytes(ReadFile("ro/vellum.ini"), old));
-    EXPECT_FALSE(Exists("ro/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("ro"));
   }
 }
 
@@ -222,7 +265,7 @@ TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
     std::string attribute;
     std::string reason;
   } const cases[] = {
-      {"an immutable file", "data/vellum.ini", "+i", "cannot rename"},
+      {"an immutable file", "data/vellum.ini", "+i", "cannot write"},
       {"an append-only file", "data/vellum.ini", "+a", "cannot rename"},
       {"an immutable folder", "data", "+i", "cannot create"},
   };
@@ -240,7 +283,7 @@ TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
     EXPECT_EQ(std::system(off.c_str()), 0);
     ExpectRuntimeError(result, c.reason);
     EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
-    EXPECT_FALSE(Exists("data/vellum.ini.tarvex-new"));
+    EXPECT_FALSE(HasNewContents("data"));
   }
 }
 
@@ -280,6 +323,44 @@ TEST_F(ProofFaultTest, OwnerGroupAndModeSurviveEveryCommit) {
   }
 }
 
+// An access control list or attribute that cannot be given to the new file
+// would take a reader's access away, or give one: the run refuses.
+TEST_F(ProofFaultTest, AnAttributeThatCannotBeGivenLeavesTheFileAsItWas) {
+  const std::string missing = StraceMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  if (std::system("setfacl --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setfacl and setfattr (Debian packages acl and attr)";
+  const std::string old = "[USER=a]\r\nGroup=x\r\n";
+  struct {
+    const char* label;
+    std::string set_up;  // a shell command run in Dir()
+    std::string call;    // failed with EPERM
+    std::string reason;
+  } const cases[] = {
+      {"an attribute", "setfattr -n user.origin -v server data/vellum.ini", "fsetxattr",
+       "cannot give the attribute user.origin of " + Path("data/vellum.ini") + " to"},
+      {"an access control list", "setfacl -m u:65534:r data/vellum.ini", "fsetxattr",
+       "cannot give the attribute system.posix_acl_access of " + Path("data/vellum.ini") + " to"},
+      {"a list from the folder that the file lacks", "setfacl -d -m u:65534:rwx data", "fremovexattr",
+       "cannot remove the attribute system.posix_acl_access from"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Path("data"));
+    fs::create_directory(Path("data"));
+    WriteFile("data/vellum.ini", old);
+    if (std::system(("cd '" + Dir() + "' && " + c.set_up + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+    const ToolResult result = RunTraced(
+        {"-o", "/dev/null", "-e", "trace=" + c.call, "-e", "inject=" + c.call + ":error=EPERM"},
+        {"-mc", "-ua", "-gy", "-idata/vellum.ini"});
+    ExpectRuntimeError(result, c.reason);
+    EXPECT_NE(result.err.find("Operation not permitted"), std::string::npos) << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
+    EXPECT_FALSE(HasNewContents("data"));
+  }
+}
+
 // A user who may write the file but may not give a new file its owner: the
 // commit would hand the accounts to that user, so the run refuses.
 TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
@@ -296,7 +377,7 @@ TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
   struct stat after;
   ASSERT_EQ(stat(Path("shared/vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_FALSE(Exists("shared/vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents("shared"));
 
   // The user's own file in the same folder stays the user's.
   WriteFile("shared/own.ini", old);

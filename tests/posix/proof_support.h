@@ -71,11 +71,15 @@ class ProofTest : public ToolTest {
     return Run(args, traced);
   }
 
-  // The system calls of one run of args, from its first that names `from`.
+  // The system calls of one run of args, from its first that names `from`;
+  // more strace options (such as -y) may be given.
   std::vector<SyscallPoint> TraceOf(const std::vector<std::string>& args, const std::string& from,
-                                    ToolResult* result = nullptr) const {
+                                    ToolResult* result = nullptr,
+                                    const std::vector<std::string>& strace_options = {}) const {
     const std::string trace = Dir() + ".trace";
-    const ToolResult traced = RunTraced({"-o", trace}, args);
+    std::vector<std::string> options = {"-o", trace};
+    options.insert(options.end(), strace_options.begin(), strace_options.end());
+    const ToolResult traced = RunTraced(options, args);
     if (result != nullptr) *result = traced;
     std::ifstream in(trace);
     std::ostringstream text;

@@ -1,7 +1,8 @@
-// The run sequence on POSIX: paths spelled with "/", a console that cannot
-// be written.
+// The run sequence on POSIX: paths spelled with "/", names that cannot be
+// examined, a console that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/tool_fixture.h"
 
@@ -75,6 +76,51 @@ TEST_F(PosixRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   EXPECT_NE(log.find("\r\n"), 0u);
   EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
+}
+
+// Only a name that is not there is "INI File Not Found"; a name that is there
+// but cannot be examined is a failure of the system, with its reason.
+TEST_F(PosixRunTest, OnlyAMissingNameIsNotFound) {
+  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+  WriteFile("data/users.ini", "");
+  ASSERT_EQ(symlink("missing.ini", Path("dangling.ini").c_str()), 0);
+  ASSERT_EQ(symlink("loop.ini", Path("loop.ini").c_str()), 0);
+  const std::string too_long = Path(std::string(300, 'x') + ".ini");
+  struct {
+    const char* label;
+    std::string name;
+    bool as_nobody;
+    int status;
+    std::string err;  // after "tarvex: cannot examine " and the name
+  } const cases[] = {
+      {"no such file", Path("none.ini"), false, 101, ""},
+      {"no such folder on the way", Path("none/users.ini"), false, 101, ""},
+      {"a file where a folder is expected", Path("data/users.ini/x.ini"), false, 101, ""},
+      {"a link to nothing", Path("dangling.ini"), false, 101, ""},
+      {"a folder", Path("data"), false, 101, ""},
+      {"a link loop", Path("loop.ini"), false, 217, ": Too many levels of symbolic links\n"},
+      {"a name too long", too_long, false, 217, ": File name too long\n"},
+      {"a folder the user may not search", Path("private/users.ini"), true, 217,
+       ": Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.as_nobody && !IsRoot()) continue;
+    if (c.as_nobody) {
+      ASSERT_EQ(mkdir(Path("private").c_str(), 0700), 0);
+      WriteFile("private/users.ini", "");
+    }
+    const std::vector<std::string> args = {"-mx", "-i" + c.name};
+    const ToolResult result = c.as_nobody ? RunAsNobody(args) : Run(args);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == 101) {
+      EXPECT_EQ(result.out, RefusalOutput(101, "INI File Not Found", "", "", "", "x", c.name));
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
+      EXPECT_EQ(result.err, "tarvex: cannot examine " + c.name + c.err);
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The account file on POSIX as a user finds it: a write that fails, owner,
-// group and mode, symbolic links, FIFOs.
+// group and mode, access control lists and extended attributes, symbolic
+// links, FIFOs.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/account_texts.h"
@@ -24,10 +27,10 @@ TEST_F(PosixStoreTest, AWriteThatFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
   EXPECT_EQ(result.out.size(), 31u);
-  EXPECT_EQ(result.err, "tarvex: cannot write " + Path("vellum.ini.tarvex-new") +
-                            ": File too large\n");
+  EXPECT_EQ(result.err, "tarvex: cannot write " + Path("vellum.ini.tarvex-new.") +
+                            std::to_string(result.pid) + ": File too large\n");
   EXPECT_EQ(ReadFile("vellum.ini"), old);
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents());
 }
 
 TEST_F(PosixStoreTest, OwnerGroupAndModeStay) {
@@ -48,6 +51,61 @@ TEST_F(PosixStoreTest, OwnerGroupAndModeStay) {
   EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
+// What getfacl and getfattr say of a file: its access control list and
+// every extended attribute, with their values.
+std::string AccessListAndAttributes(const std::string& path) {
+  const std::string command = "getfacl --absolute-names --omit-header '" + path +
+                              "' 2>&1; getfattr --absolute-names -d -m - -e hex '" + path + "' 2>&1";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t got = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A server daemon given read access by an access control list must still
+// read the file after a run: the new file carries the old one's list and
+// extended attributes, and nothing it would get from its folder instead.
+TEST_F(PosixStoreTest, TheAccessListAndExtendedAttributesStay) {
+  if (std::system("setfacl --version >/dev/null 2>&1 && setfattr --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs setfacl and setfattr (Debian packages acl and attr)";
+  struct {
+    const char* label;
+    std::string set_up;  // a shell command run in Dir() on data/vellum.ini
+    bool as_owner;       // run by the file's owner, not the superuser
+  } const cases[] = {
+      {"a user given read access by the list", "setfacl -m u:65534:r data/vellum.ini", false},
+      {"a user attribute", "setfattr -n user.origin -v server data/vellum.ini", false},
+      {"a list with a group entry, and attributes", "setfacl -m u:65534:r,g:65534:rw data/vellum.ini && "
+       "setfattr -n user.a -v 1 data/vellum.ini && setfattr -n user.b -v 0x00ff0a data/vellum.ini", false},
+      {"a folder's default list that the file lacks", "setfacl -d -m u:65534:rwx data", false},
+      {"the file's owner keeps them too", "setfacl -m u:0:rw data/vellum.ini && "
+       "setfattr -n user.origin -v server data/vellum.ini", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.as_owner && !IsRoot()) continue;
+    std::filesystem::remove_all(Path("data"));
+    ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+    WriteFile("data/vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+    ASSERT_EQ(chmod(Path("data/vellum.ini").c_str(), 0640), 0);
+    if (std::system(("cd '" + Dir() + "' && " + c.set_up + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+    if (c.as_owner) {
+      ASSERT_EQ(chown(Path("data").c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(Path("data/vellum.ini").c_str(), 65534, 65534), 0);
+    }
+    const std::string before = AccessListAndAttributes(Path("data/vellum.ini"));
+    const std::vector<std::string> args = {"-mc", "-ua", "-gy", "-idata/vellum.ini"};
+    const ToolResult result = c.as_owner ? RunAsNobody(args) : Run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("data/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
+    EXPECT_EQ(AccessListAndAttributes(Path("data/vellum.ini")), before);
+  }
+}
+
 TEST_F(PosixStoreTest, ALinkedFileIsEditedWhereItLives) {
   fs::create_directory(Path("data"));
   WriteFile("data/users.ini", "[USER=a]\r\nGroup=x\r\n");
@@ -66,7 +124,7 @@ TEST_F(PosixStoreTest, AFifoIsLeftAlone) {
   const ToolResult result = Run({"-ma", "-ub", "-gstaff"});
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: not a regular file: " + Path("vellum.ini") + "\n");
-  EXPECT_FALSE(Exists("vellum.ini.tarvex-new"));
+  EXPECT_FALSE(HasNewContents());
 }
 
 }  // namespace

@@ -1,2 +1,19 @@
 # The whole-program tests on POSIX: libcrypt checks the proofs' passwords.
 target_link_libraries(tarvex_tool_tests PRIVATE crypt)
+
+# A stand-in password library that counts the copies of the password left in
+# the tool's memory when it exits; it reads freed memory on purpose, so it
+# is built without the sanitizers.
+add_library(scanning_passwd SHARED scanning_passwd.cc)
+target_include_directories(scanning_passwd PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(scanning_passwd PRIVATE -fno-sanitize=all)
+add_dependencies(tarvex_tool_tests scanning_passwd)
+target_compile_definitions(tarvex_tool_tests PRIVATE
+  SCANNING_PASSWD="$<TARGET_FILE:scanning_passwd>")
+
+# openpty, for the cases at a terminal: in the C library since glibc 2.34,
+# in libutil before.
+find_library(TARVEX_UTIL_LIBRARY util)
+if(TARVEX_UTIL_LIBRARY)
+  target_link_libraries(tarvex_tool_tests PRIVATE ${TARVEX_UTIL_LIBRARY})
+endif()

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -69,7 +70,9 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   }
   if (started.process == 0) {
     // In the child: only async-signal-safe calls until exec.
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = options.stdin_fd >= 0 ? options.stdin_fd
+                   : open(options.stdin_path.empty() ? "/dev/null" : options.stdin_path.c_str(),
+                          O_RDONLY);
     const int err = open(started.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
     dup2(err, 2);
@@ -104,6 +107,7 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   while (waitpid(static_cast<pid_t>(started.process), &wstatus, 0) < 0) {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.pid = started.process;
   result.out = Slurp(started.out_file);
   result.err = Slurp(started.err_file);
   return result;
@@ -118,4 +122,16 @@ bool ToolTest::StillRunning(const StartedTool& started) const {
 
 void ToolTest::Kill(const StartedTool& started) const {
   kill(static_cast<pid_t>(started.process), SIGKILL);
+}
+
+bool ToolTest::IsRoot() { return geteuid() == 0; }
+
+ToolResult ToolTest::RunAsNobody(const std::vector<std::string>& args) const {
+  std::filesystem::permissions(
+      Dir(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                 std::filesystem::perms::others_exec);
+  StartOptions nobody;
+  nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  return Run(args, nobody);
 }

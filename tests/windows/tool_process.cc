@@ -77,8 +77,8 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   const int n = ++runs_;
   started.out_file = scratch_ + "\\out" + std::to_string(n);
   started.err_file = scratch_ + "\\err" + std::to_string(n);
-  if (!options.prefix.empty() || options.file_size_limit >= 0) {
-    ADD_FAILURE() << "a prefix or a file size limit is for POSIX only";
+  if (!options.prefix.empty() || options.file_size_limit >= 0 || options.stdin_fd >= 0) {
+    ADD_FAILURE() << "a prefix, a file size limit or a descriptor is for POSIX only";
     return started;
   }
 
@@ -93,7 +93,8 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  startup.hStdInput = Inheritable(options.stdin_path.empty() ? "NUL" : options.stdin_path,
+                                  GENERIC_READ, OPEN_EXISTING);
   startup.hStdOutput = options.close_stdout ? INVALID_HANDLE_VALUE
                                             : Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
   startup.hStdError = Inheritable(started.err_file, GENERIC_WRITE, CREATE_ALWAYS);
@@ -120,8 +121,9 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   WaitForSingleObject(process, INFINITE);
   DWORD status = 0;
   GetExitCodeProcess(process, &status);
-  CloseHandle(process);
   result.status = static_cast<int>(status);
+  result.pid = GetProcessId(process);
+  CloseHandle(process);
   result.out = Slurp(started.out_file);
   result.err = Slurp(started.err_file);
   return result;
@@ -133,4 +135,11 @@ bool ToolTest::StillRunning(const StartedTool& started) const {
 
 void ToolTest::Kill(const StartedTool& started) const {
   TerminateProcess(reinterpret_cast<HANDLE>(started.process), 137);
+}
+
+bool ToolTest::IsRoot() { return false; }
+
+ToolResult ToolTest::RunAsNobody(const std::vector<std::string>&) const {
+  ADD_FAILURE() << "running as another user is for POSIX only";
+  return {};
 }

@@ -1,0 +1,3 @@
+# What the build finds on POSIX before the folders that use it: libcrypt,
+# for the password library and the tests.
+include(${CMAKE_CURRENT_LIST_DIR}/crypt.cmake)

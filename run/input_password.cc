@@ -1,0 +1,91 @@
+// The password of "-s".
+#include "run/input_password.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/password.h"
+#include "platform/password_input.h"
+#include "run/run_state.h"
+#include "run/usage.h"
+
+namespace {
+
+constexpr char kFirstPrompt[] = "Password: ";
+constexpr char kSecondPrompt[] = "Password again: ";
+
+// The password, and the second entry at a terminal; static, so that no
+// copy is left in memory the tool gave back.
+char held[kInputPasswordLimit + 1];
+char again[kInputPasswordLimit + 1];
+std::size_t held_length = 0;
+bool is_held = false;
+
+// Calls that had the password in their registers can leave those registers
+// saved on the stack below the caller's frame (the system's loader binding
+// a function on its first call, a signal): zero that stretch of the stack
+// once they have returned.
+[[gnu::noinline]] void WipeStackBelow() {
+  char stack[16 * 1024];
+  WipeSecret(stack, sizeof stack);
+}
+
+[[noreturn]] void Refuse(std::string_view cause) {
+  WipeInputPassword();
+  WipeSecret(again, sizeof again);
+  WriteErrorLine("tarvex: password not usable: " + std::string(cause));
+  UsageAndHalt(kExitBadPassword, "Bad Parameter - Password not usable.");
+}
+
+// Reads one entry into buffer; refuses the run when it is not a password.
+std::size_t ReadEntry(const char* prompt, char* buffer) {
+  const PasswordLine line = ReadPasswordLine(prompt, buffer, kInputPasswordLimit + 1);
+  switch (line.Status) {
+    case PasswordLineStatus::Read:
+      return line.Length;
+    case PasswordLineStatus::Empty:
+      Refuse("the password line is empty");
+    case PasswordLineStatus::EndOfInput:
+      Refuse("standard input ended before a password");
+    case PasswordLineStatus::TooLong:
+      Refuse("the password is longer than " + std::to_string(kInputPasswordLimit) + " bytes");
+    case PasswordLineStatus::NulByte:
+      Refuse("the password holds a NUL byte");
+  }
+  Refuse("the password could not be read");
+}
+
+}  // namespace
+
+void ReadInputPassword() {
+  if (!Run.OptionList.ValueOf("-p").empty())
+    Refuse("-s and -p both give a password; give it one way only");
+  const bool at_terminal = StandardInputIsTerminal();
+  held_length = ReadEntry(kFirstPrompt, held);
+  is_held = true;
+  if (at_terminal) {
+    const std::size_t again_length = ReadEntry(kSecondPrompt, again);
+    const bool same = again_length == held_length && std::memcmp(again, held, held_length) == 0;
+    WipeSecret(again, sizeof again);
+    if (!same) Refuse("the two entries differ");
+  }
+}
+
+bool InputPasswordHeld() { return is_held; }
+
+std::string EncodeInputPassword() {
+  // The password library's binding takes a string: that copy is wiped too.
+  std::string plain(held, held_length);
+  WipeInputPassword();
+  std::string encoded = EncodePassword(plain);
+  WipeSecret(plain.data(), plain.size());
+  WipeStackBelow();
+  return encoded;
+}
+
+void WipeInputPassword() {
+  WipeSecret(held, sizeof held);
+  held_length = 0;
+  is_held = false;
+}

@@ -1,0 +1,29 @@
+// The password of "-s": read from standard input when the run will use it,
+// and held only until the password library has encoded it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The longest password "-s" takes, in bytes: the most that the password
+// library shipped with the tool can hash.
+inline constexpr std::size_t kInputPasswordLimit = 511;
+
+// Reads the password from standard input: one line, or at a terminal two
+// entries typed with the echo off, which must match. Refuses the run with
+// 106 through UsageAndHalt, the cause on standard error, when "-p" gives a
+// password too, when the input ends or the line is empty, when the line is
+// longer than kInputPasswordLimit or holds a byte 0, and when the two
+// entries differ.
+void ReadInputPassword();
+
+// True from a successful ReadInputPassword until the password is encoded or
+// wiped.
+bool InputPasswordHeld();
+
+// The held password, encoded by the password library. The password and
+// every copy the tool made of it are wiped before this returns.
+std::string EncodeInputPassword();
+
+// Wipes the held password, if any.
+void WipeInputPassword();

@@ -1,0 +1,84 @@
+// Warnings for parameters the tool ignores or most likely misreads.
+#include "run/parameter_warnings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParameterWarnings, NameWhatIsIgnoredOrMisread) {
+  struct {
+    const char* label;
+    std::vector<std::string> parameters;
+    std::vector<std::string> warnings;
+  } const cases[] = {
+      {"a plain run", {"-ma", "-ujdoe", "-gstaff", "-a/x,r", "-q", "-l", "-s", "-Madd"}, {}},
+      {"a value after a blank",
+       {"-ma", "-ujdoe", "-g", "staff"},
+       {"tarvex: warning: \"-g\" has no value and is ignored",
+        "tarvex: warning: \"staff\" is not an option and is ignored; did you mean \"-gstaff\"?"}},
+      {"the suggestion keeps the letter as typed",
+       {"-H", "/home/x"},
+       {"tarvex: warning: \"-H\" has no value and is ignored",
+        "tarvex: warning: \"/home/x\" is not an option and is ignored; did you mean "
+        "\"-H/home/x\"?"}},
+      {"a word after a complete option",
+       {"-ujdoe", "extra"},
+       {"tarvex: warning: \"extra\" is not an option and is ignored"}},
+      {"a lone dash is no option", {"-"}, {"tarvex: warning: \"-\" is not an option and is ignored"}},
+      {"a password after a blank is never repeated",
+       {"-P", "S3cret"},
+       {"tarvex: warning: \"-P\" has no value and is ignored",
+        "tarvex: warning: the word after \"-P\" is not an option and is ignored; a password goes "
+        "right after \"-p\", with no blank"}},
+      {"unknown letters",
+       {"--help", "--dry-run", "-v", "-Z9"},
+       {"tarvex: warning: \"--help\" is not an option of tarvex and is ignored",
+        "tarvex: warning: \"--dry-run\" is not an option of tarvex and is ignored",
+        "tarvex: warning: \"-v\" is not an option of tarvex and is ignored",
+        "tarvex: warning: \"-Z9\" is not an option of tarvex and is ignored"}},
+      {"every option that takes a value, given none",
+       {"-m", "-u", "-p", "-g", "-h", "-e", "-x", "-r", "-n", "-o", "-f", "-i"},
+       {"tarvex: warning: \"-m\" has no value and is ignored",
+        "tarvex: warning: \"-u\" has no value and is ignored",
+        "tarvex: warning: \"-p\" has no value and is ignored",
+        "tarvex: warning: \"-g\" has no value and is ignored",
+        "tarvex: warning: \"-h\" has no value and is ignored",
+        "tarvex: warning: \"-e\" has no value and is ignored",
+        "tarvex: warning: \"-x\" has no value and is ignored",
+        "tarvex: warning: \"-r\" has no value and is ignored",
+        "tarvex: warning: \"-n\" has no value and is ignored",
+        "tarvex: warning: \"-o\" has no value and is ignored",
+        "tarvex: warning: \"-f\" has no value and is ignored",
+        "tarvex: warning: \"-i\" has no value and is ignored"}},
+      {"an access entry without a value is written empty",
+       {"-A"},
+       {"tarvex: warning: \"-A\" has no value: it writes an empty access entry"}},
+      {"a value after a switch, never repeated",
+       {"-sS3cret", "-qyes", "-L-x"},
+       {"tarvex: warning: \"-s\" takes no value; what follows it is ignored",
+        "tarvex: warning: \"-q\" takes no value; what follows it is ignored",
+        "tarvex: warning: \"-L\" takes no value; what follows it is ignored"}},
+      {"one letter", {"-mA"}, {}},
+      {"the beginning of add", {"-mad"}, {}},
+      {"add in capitals", {"-mADD"}, {}},
+      {"change whole", {"-mchange"}, {}},
+      {"the beginning of delete", {"-mDel"}, {}},
+      {"a mode word that only starts like one",
+       {"-mdisable"},
+       {"tarvex: warning: \"-mdisable\" is read as mode d (delete)"}},
+      {"letter case does not matter in the mode word",
+       {"-MAddUser"},
+       {"tarvex: warning: \"-MAddUser\" is read as mode a (add)"}},
+      {"only the first mode counts", {"-mc", "-mcreate"}, {}},
+      {"a mode that is no mode at all is refused, not warned of", {"-mx"}, {}},
+      {"control characters show as ?",
+       {"x\x1b[2Jy"},
+       {"tarvex: warning: \"x?[2Jy\" is not an option and is ignored"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ParameterWarnings(c.parameters), c.warnings);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The password of "-s" as a script and an administrator meet it: from a
+// pipe or a file, at a terminal (a pseudo-terminal here), refused with 106,
+// never shown, read only when the run will use it and before the account
+// file is locked, and gone from the tool's memory once the password library
+// has it.
+#include <crypt.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tool_fixture.h"
+
+namespace {
+
+constexpr char kAdded[] = "User Add Successful\r\n";
+constexpr char kNotUsable[] = "Bad Parameter - Password not usable.";
+
+std::string Cause(const std::string& cause) {
+  return "tarvex: password not usable: " + cause + "\n";
+}
+
+// True when the hash stored for the user is the plain password's.
+::testing::AssertionResult Verifies(const std::string& plain, const std::string& stored) {
+  if (stored.compare(0, 3, "$6$") != 0)
+    return ::testing::AssertionFailure() << "stored: " << stored;
+  const char* again = crypt(plain.c_str(), stored.c_str());
+  if (again == nullptr || stored != again)
+    return ::testing::AssertionFailure() << "does not verify: " << stored;
+  return ::testing::AssertionSuccess();
+}
+
+class PasswordInputTest : public ToolTest {
+ protected:
+  // The value of the user's Password key; empty when there is none.
+  std::string StoredPassword(const std::string& user) const {
+    const std::string file = ReadFile("vellum.ini");
+    const std::size_t section = file.find("[USER=" + user + "]\r\n");
+    if (section == std::string::npos) return "";
+    const std::size_t key = file.find("\r\nPassword=", section);
+    if (key == std::string::npos) return "";
+    const std::size_t from = key + 11;
+    return file.substr(from, file.find("\r\n", from) - from);
+  }
+
+  // Opens a file holding these bytes, to be standard input of runs.
+  int InputFile(std::string_view bytes) const {
+    const std::string path = Path("input") + std::to_string(++inputs_);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+
+  // Runs the tool with standard input read from fd.
+  ToolResult RunReading(const std::vector<std::string>& args, int fd) const {
+    StartOptions options;
+    options.stdin_fd = fd;
+    return Run(args, options);
+  }
+
+  ToolResult RunWithInput(const std::vector<std::string>& args, std::string_view bytes) const {
+    const int fd = InputFile(bytes);
+    const ToolResult result = RunReading(args, fd);
+    close(fd);
+    return result;
+  }
+
+  void UseLibrary(const char* path) const {
+    std::filesystem::copy_file(path, Path("libpasswd.so"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+ private:
+  mutable int inputs_ = 0;
+};
+
+TEST_F(PasswordInputTest, APipedPasswordIsStoredEncoded) {
+  WriteFile("vellum.ini", "");
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  const std::string line = "S3cret pass\n";
+  ASSERT_EQ(write(pipe_fds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  close(pipe_fds[1]);
+  const ToolResult result = RunReading({"-ma", "-ujdoe", "-s", "-gstaff"}, pipe_fds[0]);
+  close(pipe_fds[0]);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kAdded);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(Verifies("S3cret pass", StoredPassword("jdoe")));
+  EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);
+}
+
+TEST_F(PasswordInputTest, ThePasswordIsTheFirstLineWithoutItsLineEnd) {
+  struct {
+    const char* label;
+    std::string input;
+    std::string password;
+  } const cases[] = {
+      {"line feed", "pw\n", "pw"},
+      {"CR LF", "pw\r\n", "pw"},
+      {"no line end", "pw", "pw"},
+      {"a CR at the end of the input stays", "pw\r", "pw\r"},
+      {"a CR inside the line stays", "p\rw\n", "p\rw"},
+      {"only the first line", "first\nsecond\n", "first"},
+      {"blanks, tabs and bytes above 127 stay", " a\tb \xe9\n", " a\tb \xe9"},
+      {"the longest taken", std::string(511, 'x') + "\r\n", std::string(511, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "");
+    const ToolResult result = RunWithInput({"-mc", "-ujdoe", "-s"}, c.input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(Verifies(c.password, StoredPassword("jdoe")));
+  }
+}
+
+TEST_F(PasswordInputTest, WhatIsNoPasswordIsRefusedWith106) {
+  const std::string before = "[USER=jdoe]\r\nPassword=old\r\ntarvex=1\r\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+    std::string cause;
+    std::string shown;  // the error block's password
+  } const cases[] = {
+      {"nothing at all", {"-mc", "-ujdoe", "-s"}, "", "standard input ended before a password", ""},
+      {"an empty line", {"-mc", "-ujdoe", "-s"}, "\nlater\n", "the password line is empty", ""},
+      {"an empty line with CR LF", {"-mc", "-ujdoe", "-s"}, "\r\n", "the password line is empty", ""},
+      {"a line one byte too long", {"-mc", "-ujdoe", "-s"}, std::string(512, 'x') + "\n",
+       "the password is longer than 511 bytes", ""},
+      {"a NUL byte", {"-mc", "-ujdoe", "-s"}, std::string("pw\0rd\n", 6),
+       "the password holds a NUL byte", ""},
+      {"-s and -p together", {"-mc", "-ujdoe", "-s", "-pS3cret"}, "other\n",
+       "-s and -p both give a password; give it one way only", "S3cret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    const ToolResult result = RunWithInput(c.args, c.input);
+    EXPECT_EQ(result.status, 106);
+    EXPECT_EQ(result.out,
+              RefusalOutput(106, kNotUsable, "jdoe", c.shown, "", "c", Path("vellum.ini")));
+    EXPECT_EQ(result.err, Cause(c.cause));
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+  // Quiet mode prints nothing, but the cause still goes to standard error.
+  WriteFile("vellum.ini", before);
+  const ToolResult quiet = RunWithInput({"-mc", "-ujdoe", "-s", "-q"}, "");
+  EXPECT_EQ(quiet.status, 106);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, Cause("standard input ended before a password"));
+}
+
+// Runs of a script share one input: each takes exactly its line, a line
+// too long included, so no run ever gets another's tail as its password.
+TEST_F(PasswordInputTest, EachRunTakesOneLineOfASharedInput) {
+  WriteFile("vellum.ini", "");
+  const int fd = InputFile("first\n" + std::string(600, 'x') + "\nthird\n");
+  EXPECT_EQ(RunReading({"-ma", "-ua", "-s"}, fd).status, 0);
+  EXPECT_EQ(RunReading({"-ma", "-ub", "-s"}, fd).status, 106);
+  EXPECT_EQ(RunReading({"-ma", "-uc", "-s"}, fd).status, 0);
+  close(fd);
+  EXPECT_TRUE(Verifies("first", StoredPassword("a")));
+  EXPECT_EQ(StoredPassword("b"), "");
+  EXPECT_TRUE(Verifies("third", StoredPassword("c")));
+}
+
+TEST_F(PasswordInputTest, InputIsReadOnlyWhenThePasswordWillBeUsed) {
+  struct {
+    const char* label;
+    bool file_exists;
+    std::vector<std::string> args;
+    int status;
+    off_t consumed;
+  } const cases[] = {
+      {"missing account file", false, {"-ma", "-ujdoe", "-s"}, 101, 0},
+      {"bad mode", true, {"-mx", "-ujdoe", "-s"}, 104, 0},
+      {"no user name", true, {"-ma", "-s"}, 102, 0},
+      {"a character not allowed", true, {"-ma", "-ua]b", "-s"}, 105, 0},
+      {"delete mode", true, {"-md", "-ujdoe", "-s"}, 0, 0},
+      {"delete mode with -p too", true, {"-md", "-ujdoe", "-s", "-px"}, 0, 0},
+      {"add", true, {"-ma", "-ujdoe", "-s"}, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("vellum.ini").c_str());
+    if (c.file_exists) WriteFile("vellum.ini", "");
+    const int fd = InputFile("pw\nnext\n");
+    EXPECT_EQ(RunReading(c.args, fd).status, c.status);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), c.consumed);
+    close(fd);
+  }
+}
+
+// True once the process sits in read(2) on its standard input.
+bool ReadingStandardInput(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string first;
+  in >> number >> first;
+  return number == SYS_read && first == "0x0";
+}
+
+TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
+  WriteFile("vellum.ini", "");
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  StartOptions waiting;
+  waiting.stdin_fd = pipe_fds[0];
+  const StartedTool first = Start({"-ma", "-ujdoe", "-s"}, waiting);
+  close(pipe_fds[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ReadingStandardInput(static_cast<pid_t>(first.process)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(ReadingStandardInput(static_cast<pid_t>(first.process)));
+
+  // Another run gets the file at once, not after the lock's wait runs out.
+  const auto started = std::chrono::steady_clock::now();
+  const ToolResult second = Run({"-ma", "-ubob"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+  ASSERT_EQ(write(pipe_fds[1], "pw\n", 3), 3);
+  close(pipe_fds[1]);
+  EXPECT_EQ(Wait(first).status, 0);
+  EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
+  EXPECT_NE(ReadFile("vellum.ini").find("[USER=bob]"), std::string::npos);
+}
+
+TEST_F(PasswordInputTest, ThePasswordIsNeverShown) {
+  UseLibrary(STAND_IN_PASSWD);
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  WriteFile("vellum.ini", before);
+  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-s", "-l"}, "S3cret\n");
+  EXPECT_EQ(result.status, 103);
+  EXPECT_EQ(result.out, RefusalOutput(103, "User Already Exists", "jdoe", "********", "", "a",
+                                      Path("vellum.ini")));
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find("tarvex -ma -ujdoe -s -l \r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(":   PASS  :********\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
+  EXPECT_FALSE(Exists("make-password-calls"));
+  EXPECT_EQ(ReadFile("vellum.ini"), before);
+}
+
+TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
+  UseLibrary(SCANNING_PASSWD);
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+    bool copies_left;
+  } const cases[] = {
+      {"-s, a short password", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!\n", false},
+      {"-s, a long password", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!-a-longer-one-4711\n", false},
+      // The search does find what is there: -p stays on the command line.
+      {"-p", {"-ma", "-ujdoe", "-pZq7#pX9!"}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "");
+    std::remove(Path("password-copies").c_str());
+    const ToolResult result = RunWithInput(c.args, c.input);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string copies = ReadFile("password-copies");
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies != "0\n", c.copies_left) << copies;
+  }
+}
+
+// The tool at a pseudo-terminal of its own, as a shell runs it: the terminal
+// is its controlling terminal, its standard input and its standard error;
+// standard output goes to a file.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& tool, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& stdout_path) {
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "cannot open a pseudo-terminal";
+      return;
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(terminal_, TIOCSCTTY, 0);
+      const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(terminal_, 0);
+      dup2(out, 1);
+      dup2(terminal_, 2);
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+
+  ~TerminalRun() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (terminal_ >= 0) close(terminal_);
+  }
+
+  // Reads what the terminal shows until text appears after what earlier
+  // calls found; false when it does not within ten seconds.
+  bool WaitFor(std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::size_t at = shown_.find(text, found_);
+      if (at != std::string::npos) {
+        found_ = at + text.size();
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ReadShown(100);
+    }
+  }
+
+  void Type(std::string_view keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  bool EchoOn() const {
+    termios settings{};
+    return tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+  }
+
+  // Waits for the process; its exit status, or 128 + the signal that ended it.
+  int Wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0) {
+    }
+    ended_ = true;
+    ReadShown(100);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Everything the terminal showed.
+  const std::string& Shown() const { return shown_; }
+
+ private:
+  void ReadShown(int milliseconds) {
+    pollfd ready{master_, POLLIN, 0};
+    while (poll(&ready, 1, milliseconds) > 0 && (ready.revents & POLLIN) != 0) {
+      char bytes[512];
+      const ssize_t got = read(master_, bytes, sizeof bytes);
+      if (got <= 0) return;
+      shown_.append(bytes, static_cast<std::size_t>(got));
+      milliseconds = 0;
+    }
+  }
+
+  int master_ = -1;
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string shown_;
+  std::size_t found_ = 0;
+};
+
+TEST_F(PasswordInputTest, AtATerminalThePasswordIsTypedTwiceWithoutEcho) {
+  WriteFile("vellum.ini", "");
+  TerminalRun run(Tool(), {"-ma", "-ujdoe", "-s"}, Dir(), Path("out"));
+  ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+  EXPECT_FALSE(run.EchoOn());
+  run.Type("S3cret!\r");
+  ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+  EXPECT_FALSE(run.EchoOn());
+  run.Type("S3cret!\r");
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_TRUE(run.EchoOn());
+  // The prompts and the line breaks the tool writes for the silent Enters;
+  // nothing typed shows, and standard output holds only the result.
+  EXPECT_EQ(run.Shown(), "Password: \r\nPassword again: \r\n");
+  EXPECT_EQ(ReadFile("out"), kAdded);
+  EXPECT_TRUE(Verifies("S3cret!", StoredPassword("jdoe")));
+}
+
+TEST_F(PasswordInputTest, AtATerminalARefusalPutsTheEchoBack) {
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  struct {
+    const char* label;
+    std::string first;
+    std::string second;  // typed at the second prompt when not empty
+    std::string cause;
+  } const cases[] = {
+      {"the entries differ", "S3cret\r", "S3creT\r", "the two entries differ"},
+      {"Ctrl-D at the prompt", "\x04", "", "standard input ended before a password"},
+      {"Enter alone", "\r", "", "the password line is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    TerminalRun run(Tool(), {"-mc", "-ujdoe", "-s"}, Dir(), Path("out"));
+    ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+    run.Type(c.first);
+    if (!c.second.empty()) {
+      ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+      run.Type(c.second);
+    }
+    EXPECT_EQ(run.Wait(), 106);
+    EXPECT_TRUE(run.EchoOn());
+    EXPECT_NE(run.Shown().find(Cause(c.cause).substr(0, Cause(c.cause).size() - 1)),
+              std::string::npos)
+        << run.Shown();
+    EXPECT_EQ(ReadFile("out"),
+              RefusalOutput(106, kNotUsable, "jdoe", "", "", "c", Path("vellum.ini")));
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+}
+
+TEST_F(PasswordInputTest, CtrlCAtThePromptEndsTheRunWithTheEchoBack) {
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  for (const bool at_second_prompt : {false, true}) {
+    SCOPED_TRACE(at_second_prompt ? "second prompt" : "first prompt");
+    WriteFile("vellum.ini", before);
+    TerminalRun run(Tool(), {"-mc", "-ujdoe", "-s", "-l"}, Dir(), Path("out"));
+    ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+    if (at_second_prompt) {
+      run.Type("S3cret\r");
+      ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+    }
+    run.Type("S3c");
+    ASSERT_FALSE(run.EchoOn());
+    run.Type("\x03");
+    EXPECT_EQ(run.Wait(), 128 + SIGINT);
+    EXPECT_TRUE(run.EchoOn());
+    EXPECT_EQ(run.Shown().find("S3c"), std::string::npos) << run.Shown();
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+  // Nothing is left held: the next run gets the file and the log at once.
+  EXPECT_EQ(Run({"-mc", "-ujdoe", "-gother", "-l"}).status, 0);
+}
+
+}  // namespace
