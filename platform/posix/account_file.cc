@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
@@ -47,7 +48,6 @@ struct AccountFileHandle {
 namespace {
 
 constexpr std::size_t kWriteBatch = 64 * 1024;
-constexpr char kNewSuffix[] = ".tarvex-new";
 // How often a run opens the name again when the file under it keeps
 // changing between its opening and the lock.
 constexpr int kOpenAttempts = 20;
@@ -261,22 +261,6 @@ void TakeLock(AccountFileHandle& file, const std::string& name) {
   }, file.wait_milliseconds);
 }
 
-// The process number in a new-contents name of this file, or 0 when the
-// name is no such name; -1 for the bare name an earlier version left.
-long NewContentsOwner(const AccountFileHandle& file, const std::string& name) {
-  const std::string prefix = file.base + kNewSuffix;
-  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-  if (name.size() == prefix.size()) return -1;
-  if (name[prefix.size()] != '.' || name.size() == prefix.size() + 1 || name.size() > prefix.size() + 11)
-    return 0;
-  long number = 0;
-  for (std::size_t i = prefix.size() + 1; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    number = number * 10 + (name[i] - '0');
-  }
-  return number;
-}
-
 // Removes what killed runs left beside the file: new-contents files whose
 // run no longer exists. A folder that cannot be listed keeps them; they are
 // in nobody's way.
@@ -290,7 +274,7 @@ void ClearLeftovers(const AccountFileHandle& file) {
   }
   std::vector<std::string> leftovers;
   while (const dirent* entry = readdir(folder)) {
-    const long owner = NewContentsOwner(file, entry->d_name);
+    const long long owner = NewContentsOwner(file.base, entry->d_name);
     if (owner == 0) continue;
     // A run that still runs (as this user or another) is writing it.
     const bool running = owner > 0 && owner != getpid() &&
@@ -416,7 +400,7 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
   // A new file gets the permission bits the process would give any file;
   // the replacement of an existing one gets the file's own at the commit.
   const mode_t mode = file.fd >= 0 ? 0600 : 0666;
-  file.new_base = file.base + kNewSuffix + "." + std::to_string(getpid());
+  file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(getpid()));
   file.new_path = Joined(DirectoryOf(file.path), file.new_base);
   file.new_fd = openat(file.dir_fd, file.new_base.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);

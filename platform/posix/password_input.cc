@@ -12,6 +12,7 @@
 
 #include <iterator>
 
+#include "platform/password_line.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -35,69 +36,29 @@ struct LineRead {
   bool interrupted = false;   // a watched signal arrived
 };
 
-// Reads one line into buffer; see ReadPasswordLine. A CR is held back until
-// the next byte shows whether it belongs to a CR LF line end.
+// Reads one line into buffer; see ReadPasswordLine.
 LineRead ReadLine(char* buffer, std::size_t size) {
   LineRead result;
-  std::size_t length = 0;
-  bool any = false;
-  bool ended_by_line_feed = false;
-  bool held_cr = false;
-  bool too_long = false;
-  bool nul = false;
-  char byte = 0;
-  const auto keep = [&](char c) {
-    if (c == '\0') nul = true;
-    if (length + 1 < size)
-      buffer[length++] = c;
-    else
-      too_long = true;
-  };
-  for (;;) {
-    if (caught_signal != 0) {
-      result.interrupted = true;
-      break;
-    }
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got < 0) {
-      if (errno == EINTR && caught_signal == 0) continue;
-      if (errno == EINTR)
-        result.interrupted = true;
-      else
-        result.error_number = errno;
-      break;
-    }
-    if (got == 0) break;
-    any = true;
-    if (byte == '\n') {
-      ended_by_line_feed = true;
-      break;
-    }
-    if (held_cr) keep('\r');
-    held_cr = byte == '\r';
-    if (!held_cr) keep(byte);
-  }
-  // A CR at the end of the input, with no LF after it, is part of the line.
-  if (held_cr && !ended_by_line_feed && !result.interrupted && result.error_number == 0)
-    keep('\r');
-  WipeSecret(&byte, sizeof byte);
-
-  PasswordLineStatus status = PasswordLineStatus::Read;
-  if (!any)
-    status = PasswordLineStatus::EndOfInput;
-  else if (too_long)
-    status = PasswordLineStatus::TooLong;
-  else if (nul)
-    status = PasswordLineStatus::NulByte;
-  else if (length == 0)
-    status = PasswordLineStatus::Empty;
-  if (status != PasswordLineStatus::Read || result.interrupted || result.error_number != 0) {
-    WipeSecret(buffer, size);
-    length = 0;
-  } else {
-    buffer[length] = '\0';
-  }
-  result.line = {status, length};
+  bool stopped = false;
+  result.line = AssemblePasswordLine(
+      [&result](char& byte) {
+        for (;;) {
+          if (caught_signal != 0) {
+            result.interrupted = true;
+            return ByteRead::Stopped;
+          }
+          const ssize_t got = read(STDIN_FILENO, &byte, 1);
+          if (got > 0) return ByteRead::Byte;
+          if (got == 0) return ByteRead::End;
+          if (errno == EINTR && caught_signal == 0) continue;
+          if (errno == EINTR)
+            result.interrupted = true;
+          else
+            result.error_number = errno;
+          return ByteRead::Stopped;
+        }
+      },
+      buffer, size, stopped);
   return result;
 }
 

@@ -16,3 +16,10 @@ void WriteConsoleLine(std::string_view text) {
   if (const DWORD error = WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), line))
     RuntimeError("cannot write to", "standard output", static_cast<int>(error));
 }
+
+void WriteErrorLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text).append("\n");
+  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), line);
+}

@@ -1,0 +1,59 @@
+// One password line put together from bytes; the same on every system.
+#include "platform/password_line.h"
+
+PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byte, char* buffer,
+                                  std::size_t size, bool& stopped) {
+  stopped = false;
+  std::size_t length = 0;
+  bool any = false;
+  bool ended_by_line_feed = false;
+  bool held_cr = false;
+  bool too_long = false;
+  bool nul = false;
+  char byte = 0;
+  const auto keep = [&](char c) {
+    if (c == '\0') nul = true;
+    if (length + 1 < size)
+      buffer[length++] = c;
+    else
+      too_long = true;
+  };
+  // A CR is held back until the next byte shows whether it belongs to a
+  // CR LF line end.
+  for (;;) {
+    const ByteRead got = read_byte(byte);
+    if (got == ByteRead::Stopped) {
+      stopped = true;
+      break;
+    }
+    if (got == ByteRead::End) break;
+    any = true;
+    if (byte == '\n') {
+      ended_by_line_feed = true;
+      break;
+    }
+    if (held_cr) keep('\r');
+    held_cr = byte == '\r';
+    if (!held_cr) keep(byte);
+  }
+  // A CR at the end of the input, with no LF after it, is part of the line.
+  if (held_cr && !ended_by_line_feed && !stopped) keep('\r');
+  WipeSecret(&byte, sizeof byte);
+
+  PasswordLineStatus status = PasswordLineStatus::Read;
+  if (!any)
+    status = PasswordLineStatus::EndOfInput;
+  else if (too_long)
+    status = PasswordLineStatus::TooLong;
+  else if (nul)
+    status = PasswordLineStatus::NulByte;
+  else if (length == 0)
+    status = PasswordLineStatus::Empty;
+  if (status != PasswordLineStatus::Read || stopped) {
+    WipeSecret(buffer, size);
+    length = 0;
+  } else {
+    buffer[length] = '\0';
+  }
+  return {status, length};
+}
