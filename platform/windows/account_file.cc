@@ -1,14 +1,19 @@
 // The account file on disk, on Windows: LockFileEx on a lock file beside it,
-// and a replacement written beside it, flushed, given the file's attributes
-// and access rights, and moved over it in one step with MoveFileExA.
+// and a replacement written beside it, flushed, given the file's owner,
+// attributes and access control list, and moved over it in one step with
+// MoveFileExA.
 //
 // MoveFileExA, unlike ReplaceFileA, is one rename on every system the tool is
 // tested on; what ReplaceFileA would keep of the old file is carried over by
-// hand instead: its attributes (hidden, system, not indexed; archive is set,
-// as by any write) and its
-// access control list, protected or inheriting as it was. The owner, the
-// audit list, other data streams and the object ID are those of the new file.
-// A symbolic link in the account file's place is refused, not followed.
+// hand instead: its owner and primary group, its attributes (hidden, system,
+// not indexed; archive is set, as by any write) and its access control list,
+// protected or inheriting as it was. The audit list, other data streams and
+// the object ID are those of the new file. A symbolic link in the account
+// file's place is refused, not followed.
+//
+// The lock file is opened without delete sharing by every run that holds or
+// waits for it, so no program can remove it while a run holds it: no second
+// run gets in through a new lock file of the same name.
 #include "platform/account_file.h"
 
 #include <windows.h>
@@ -17,13 +22,17 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
 #include "platform/windows/write_all.h"
 
 struct AccountFileHandle {
   std::string path;  // the account file's full path
+  std::string folder;  // its directory part, "\\" included
+  std::string base;    // its name in the folder
   std::string lock_path;
   std::string new_path;
   int wait_milliseconds = 0;
@@ -73,9 +82,9 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 }
 
 void TakeLock(AccountFileHandle& file) {
-  file.lock = CreateFileA(file.lock_path.c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // No delete sharing: see the top of this file.
+  file.lock = CreateFileA(file.lock_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.lock == INVALID_HANDLE_VALUE) Fail("cannot open the lock", file.lock_path);
   WaitForLock(file.lock_path, [&file] {
     OVERLAPPED whole{};
@@ -115,26 +124,93 @@ void CarryOver(AccountFileHandle& file) {
   if (!SetFileInformationByHandle(file.new_file, FileBasicInfo, &basic, sizeof basic))
     Fail("cannot set the attributes of", file.new_path);
 
+  PSID owner = nullptr;
+  PSID group = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD error = GetSecurityInfo(file.file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                nullptr, &dacl, nullptr, &descriptor);
-  // A file system without access control lists has nothing to carry over.
+  DWORD error = GetSecurityInfo(
+      file.file, SE_FILE_OBJECT,
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+      &owner, &group, &dacl, nullptr, &descriptor);
+  // A file system without security descriptors has nothing to carry over.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return;
-  if (error != ERROR_SUCCESS) RuntimeError("cannot read the access rights of", file.path, static_cast<int>(error));
+  if (error != ERROR_SUCCESS)
+    RuntimeError("cannot read the access rights of", file.path, static_cast<int>(error));
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
-  if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-    const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
-                                         ? PROTECTED_DACL_SECURITY_INFORMATION
-                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    error = SetSecurityInfo(file.new_file, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
-  }
+  SECURITY_INFORMATION which = 0;
+  if (owner != nullptr) which |= OWNER_SECURITY_INFORMATION;
+  if (group != nullptr) which |= GROUP_SECURITY_INFORMATION;
+  // A file without a list would let everybody in; such a file gets the
+  // list its folder gives.
+  if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision))
+    which |= DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
+                                              ? PROTECTED_DACL_SECURITY_INFORMATION
+                                              : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  if (which != 0)
+    error = SetSecurityInfo(file.new_file, SE_FILE_OBJECT, which, owner, group, dacl, nullptr);
   LocalFree(descriptor);
+  // Another owner can be given only by a process with the right to restore
+  // files; without it the file is left to its owner.
   if (error != ERROR_SUCCESS)
-    RuntimeError("cannot give the access rights of " + file.path + " to", file.new_path,
-                 static_cast<int>(error));
+    RuntimeError("cannot give the owner and access rights of " + file.path + " to",
+                 file.new_path, static_cast<int>(error));
+}
+
+// Refuses, before anything is made beside it, a name that stands for a
+// directory, a device or a symbolic link: what a replacement cannot stand in
+// for. A missing file is no refusal.
+void RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
+  const DWORD attributes = GetFileAttributesA(file.path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return;
+    RuntimeError("cannot examine", file.path, static_cast<int>(error));
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    RuntimeError("not a regular file:", file.path, 0);
+  // A symbolic link or junction: the replacement would take the link's
+  // place and leave its target as it was.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    RuntimeError("cannot replace a linked file:", file.path, 0);
+  // Devices (NUL, CON, COM1 ...) answer to names like files. Asking for no
+  // access opens one without acting on it.
+  const HANDLE probe = CreateFileA(file.path.c_str(), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return;
+  const DWORD type = GetFileType(probe);
+  CloseHandle(probe);
+  if (type != FILE_TYPE_DISK) RuntimeError("not a regular file:", file.path, 0);
+}
+
+// Removes what killed runs left beside the file: new-contents files whose
+// run no longer exists. What cannot be listed or removed stays; it is in
+// nobody's way.
+void ClearLeftovers(const AccountFileHandle& file) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((file.path + ".tarvex-new*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> leftovers;
+  do {
+    const long long owner = NewContentsOwner(file.base, found.cFileName);
+    if (owner == 0) continue;
+    // A run that still runs (as this user or another) is writing it; this
+    // process's own number, left by an earlier process, is no such run.
+    bool running = false;
+    if (owner > 0 && static_cast<DWORD>(owner) != GetCurrentProcessId()) {
+      const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
+      if (process != nullptr) {
+        running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        CloseHandle(process);
+      } else {
+        running = GetLastError() == ERROR_ACCESS_DENIED;
+      }
+    }
+    if (!running) leftovers.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  for (const std::string& name : leftovers) DeleteFileA((file.folder + name).c_str());
 }
 
 }  // namespace
@@ -143,28 +219,16 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   auto* file = new AccountFileHandle;
   file->wait_milliseconds = wait_milliseconds;
   file->path = FullPath(name);
+  const std::size_t separator = file->path.find_last_of("\\/");
+  file->folder = file->path.substr(0, separator + 1);
+  file->base = file->path.substr(separator + 1);
   file->lock_path = file->path + ".lock";
-  file->new_path = file->path + ".tarvex-new";
+  RefuseWhatIsNoRegularFile(*file);
   TakeLock(*file);
-  // Under the lock the name is ours: what is there was left by a killed run.
-  // Should it stay, creating the new contents fails and says so.
-  DeleteFileA(file->new_path.c_str());
-
-  // Look before opening: a directory cannot be opened as a file.
-  const DWORD attributes = GetFileAttributesA(file->path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return file;
-    Fail("cannot examine", file->path);
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    RuntimeError("not a regular file:", file->path, 0);
-  // A symbolic link or junction: the replacement would take the link's
-  // place and leave its target as it was.
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-    RuntimeError("cannot replace a linked file:", file->path, 0);
+  // Under the lock, what another run of ours left here is a leftover.
+  ClearLeftovers(*file);
   OpenForReading(*file);
   if (file->file == INVALID_HANDLE_VALUE) return file;
-  // Devices (NUL, CON, COM1 ...) open like files.
   if (GetFileType(file->file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", file->path, 0);
   if (!GetFileInformationByHandle(file->file, &file->status)) Fail("cannot examine", file->path);
   file->existed = true;
@@ -190,16 +254,34 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
   if (file.existed) {
     BY_HANDLE_FILE_INFORMATION status;
     if (!GetFileInformationByHandle(file.file, &status)) Fail("cannot examine", file.path);
-    // The profile functions refuse to write a read-only file; so does the tool.
-    if ((status.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-      RuntimeError("cannot write a read-only file:", file.path, 0);
     // A rename would leave the other names holding the old contents.
     if (status.nNumberOfLinks > 1)
       RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+    // The profile functions refuse to write a read-only file; so does the tool.
+    if ((status.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+      RuntimeError("cannot write a read-only file:", file.path, 0);
+    // A rename needs only the folder's permission; the file's own access
+    // control list, which protects it, must allow the change too, as for a
+    // write in place. Opening it for writing asks the system, and writes
+    // nothing.
+    const HANDLE writable =
+        CreateFileA(file.path.c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (writable == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // Another program holding the file is waited for at the commit.
+      if (error != ERROR_SHARING_VIOLATION)
+        RuntimeError("cannot write", file.path, static_cast<int>(error));
+    } else {
+      CloseHandle(writable);
+    }
   }
+  file.new_path = file.folder + NewContentsName(file.base, GetCurrentProcessId());
   // Delete sharing lets the run-time error path remove it while it is open.
-  file.new_file = CreateFileA(file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  file.new_file = CreateFileA(file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER,
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
   if (file.new_file == INVALID_HANDLE_VALUE) Fail("cannot create", file.new_path);
   RegisterTemporaryFile(file.new_path);
   file.pending.reserve(kWriteBatch);

@@ -81,6 +81,15 @@ TEST_F(WindowsAccountFileTest, AFileHeldTooLongEndsTheRunUntouched) {
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 }
 
+TEST_F(WindowsAccountFileTest, NoProgramRemovesTheLockFileWhileARunHoldsIt) {
+  AccountFileHandle* held = LockAccountFile(name_, 0);
+  EXPECT_FALSE(DeleteFileA((name_ + ".lock").c_str()));
+  EXPECT_TRUE(ListDir() == std::vector<std::string>{"vellum.ini.lock"});
+  UnlockAccountFile(held);
+  // Once let go, it may go.
+  EXPECT_TRUE(DeleteFileA((name_ + ".lock").c_str()));
+}
+
 TEST_F(WindowsAccountFileTest, TheReplacementKeepsTheAttributesAndIsToBeBackedUp) {
   const DWORD hidden_system = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   const struct {

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "platform/runtime_error.h"
+
 namespace {
 
 // True when the name's last part would reach a file of another name.
@@ -28,5 +30,13 @@ bool NameStandsForAnother(std::string_view name) {
 bool FileExists(const std::string& name) {
   if (name.empty() || NameStandsForAnother(name)) return false;
   const DWORD attributes = GetFileAttributesA(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const DWORD error = GetLastError();
+  // Nothing of that name: the name, or a folder on its way, is not there (a
+  // file standing where a folder is expected reads as a path not found, or
+  // as an invalid folder name), or the name is one no file can have.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+      error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME)
+    return false;
+  RuntimeError("cannot examine", name, static_cast<int>(error));
 }

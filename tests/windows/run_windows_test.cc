@@ -95,6 +95,14 @@ TEST_F(WindowsRunTest, TheAccountFileIsResolvedBesideTheExecutable) {
   }
 }
 
+TEST_F(WindowsRunTest, ANameThatCannotBeExaminedEndsWith217) {
+  const std::string too_long = Path(std::string(300, 'x') + ".ini");
+  const ToolResult result = Run({"-mx", "-i" + too_long});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
+  EXPECT_EQ(result.err.rfind("tarvex: cannot examine " + too_long + ": ", 0), 0u) << result.err;
+}
+
 TEST_F(WindowsRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   StartOptions closed;
   closed.close_stdout = true;
