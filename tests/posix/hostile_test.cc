@@ -61,7 +61,10 @@ TEST_F(HostileTest, RunsSideBySideLoseNothingWhileTheLockFileIsRemoved) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::pair<std::string, StartedTool>> runs;
     for (int k = 0; k < 8; ++k) {
-      const std::string user = "u" + std::to_string(round) + "_" + std::to_string(k);
+      // Built piece by piece: GCC 12 warns wrongly (-Wrestrict) at -O3 on
+      // a literal + a temporary string.
+      std::string user = "u";
+      user.append(std::to_string(round)).append("_").append(std::to_string(k));
       runs.emplace_back(user, Start({"-ma", "-u" + user, "-gstaff"}));
     }
     for (const auto& [user, started] : runs) {
