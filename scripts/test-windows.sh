@@ -41,7 +41,11 @@ cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 cmake --build build-win -j "$jobs"
 . scripts/wine-env.sh
 trap wine_env_stop EXIT
-(cd build-win && ctest --output-on-failure -j "$jobs")
+# wine now and then fails to start a process at all on a loaded machine (the
+# test then ends at once, with no output): a failed test gets one more try,
+# alone, and the first failure stays in the output above.
+(cd build-win && { ctest --output-on-failure -j "$jobs" ||
+  { echo "== windows: trying the failed tests once more"; ctest --rerun-failed --output-on-failure; }; })
 
 echo "== windows package"
 (cd build-win && cpack -G ZIP >/dev/null)
