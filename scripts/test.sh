@@ -157,3 +157,5 @@ for stage in "${stages[@]}"; do
   "stage_$stage"
   echo "== $stage: $((SECONDS - start)) s"
 done
+# The script stops at the first failing stage, so reaching here means all passed.
+echo "stages: ${#stages[@]} passed, 0 failed"
