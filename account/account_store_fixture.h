@@ -7,6 +7,10 @@
 #include "account/account_store.h"
 #include "tests/scratch_dir.h"
 
+// The number of a process, other than this one, that runs at least until
+// the test program ends. Each system's store tests define it.
+std::string NumberOfARunningProcess();
+
 class AccountStoreTest : public ScratchDirTest {
  protected:
   // One add as the account update makes it: read back, then write.

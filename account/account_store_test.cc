@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "account/account_store_fixture.h"
 #include "account/ini_testing.h"
@@ -113,6 +116,38 @@ TEST_F(AccountStoreTest, LineBreaksAreNeverWritten) {
         ::testing::ExitedWithCode(217),
         Literally("tarvex: cannot write a line break into " + Path("vellum.ini")));
     EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
+  }
+}
+
+TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsCleared) {
+  // No process runs under a number this large.
+  const std::string gone = "99999999";
+  const std::string running = NumberOfARunningProcess();
+  const std::vector<std::string> left = {
+      "vellum.ini.tarvex-new",             // as an earlier version named it
+      "vellum.ini.tarvex-new." + gone,     // a killed run's
+  };
+  const std::vector<std::string> kept = {
+      "other.ini.tarvex-new." + gone,      // another file's
+      "vellum.ini.tarvex-new." + running,  // a run still running
+      "vellum.ini.tarvex-new.12x",
+      "vellum.ini.tarvex-newer",
+  };
+  std::vector<std::string> after = kept;
+  after.insert(after.end(), {"vellum.ini", "vellum.ini.lock"});
+  std::sort(after.begin(), after.end());
+  for (const bool changes : {true, false}) {
+    SCOPED_TRACE(changes ? "a run that changes the file" : "a run that changes nothing");
+    WriteFile("vellum.ini", "[USER=a]\r\n");
+    for (const std::string& name : left) WriteFile(name, "half of a file");
+    for (const std::string& name : kept) WriteFile(name, "not ours");
+    if (changes)
+      AddAccount("vellum.ini", "b");
+    else
+      CloseAccountFile(OpenAccountFile(Path("vellum.ini")));
+    EXPECT_EQ(ReadFile("vellum.ini"), changes ? "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"
+                                              : "[USER=a]\r\n");
+    EXPECT_EQ(ListDir(), after);
   }
 }
 

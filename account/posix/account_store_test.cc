@@ -1,6 +1,5 @@
 // The store on real files, where POSIX has more to keep: the file's identity,
-// its owner, group and mode, symbolic links, FIFOs; leftovers of killed runs,
-// told by their process numbers.
+// its owner, group and mode, symbolic links, FIFOs.
 #include "account/account_store.h"
 
 #include <gtest/gtest.h>
@@ -75,36 +74,7 @@ TEST_F(AccountStoreTest, AFifoIsRefused) {
               Literally("tarvex: not a regular file: " + Path("fifo.ini")));
 }
 
-TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsCleared) {
-  // No process runs under a number this large; the test's parent does run.
-  const std::string gone = "99999999";
-  const std::string running = std::to_string(getppid());
-  const std::vector<std::string> left = {
-      "vellum.ini.tarvex-new",             // as an earlier version named it
-      "vellum.ini.tarvex-new." + gone,     // a killed run's
-  };
-  const std::vector<std::string> kept = {
-      "other.ini.tarvex-new." + gone,      // another file's
-      "vellum.ini.tarvex-new." + running,  // a run still running
-      "vellum.ini.tarvex-new.12x",
-      "vellum.ini.tarvex-newer",
-  };
-  std::vector<std::string> after = kept;
-  after.insert(after.end(), {"vellum.ini", "vellum.ini.lock"});
-  std::sort(after.begin(), after.end());
-  for (const bool changes : {true, false}) {
-    SCOPED_TRACE(changes ? "a run that changes the file" : "a run that changes nothing");
-    WriteFile("vellum.ini", "[USER=a]\r\n");
-    for (const std::string& name : left) WriteFile(name, "half of a file");
-    for (const std::string& name : kept) WriteFile(name, "not ours");
-    if (changes)
-      AddAccount("vellum.ini", "b");
-    else
-      CloseAccountFile(OpenAccountFile(Path("vellum.ini")));
-    EXPECT_EQ(ReadFile("vellum.ini"), changes ? "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"
-                                              : "[USER=a]\r\n");
-    EXPECT_EQ(ListDir(), after);
-  }
-}
-
 }  // namespace
+
+// This test program's parent runs until it ends.
+std::string NumberOfARunningProcess() { return std::to_string(getppid()); }
