@@ -28,6 +28,13 @@ inline std::string Literally(std::string_view text) {
 // A death test's child that runs the whole test again (as every one does on
 // Windows) works in its parent's folder, named in kScratchDirVariable, so
 // that what it leaves there is what the parent finds after it.
+// The bytes of the file at path; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(path, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
 class ScratchDirTest : public ::testing::Test {
  protected:
   static constexpr const char* kScratchDirVariable = "TARVEX_TEST_SCRATCH_DIR";
@@ -69,11 +76,7 @@ class ScratchDirTest : public ::testing::Test {
     ASSERT_TRUE(out.good()) << "cannot write " << Path(name);
   }
 
-  std::string ReadFile(std::string_view name) const {
-    std::ostringstream bytes;
-    bytes << std::ifstream(Path(name), std::ios::binary).rdbuf();
-    return bytes.str();
-  }
+  std::string ReadFile(std::string_view name) const { return ReadWholeFile(Path(name)); }
 
   // The names in the folder (or in a folder below it), sorted.
   std::vector<std::string> ListDir(std::string_view sub = "") const {

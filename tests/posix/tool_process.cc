@@ -10,20 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
-
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 const int kMissingLibraryStatus = 127;
 const bool kLoaderNamesMissingLibrary = true;
@@ -108,8 +95,8 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   }
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.pid = started.process;
-  result.out = Slurp(started.out_file);
-  result.err = Slurp(started.err_file);
+  result.out = ReadWholeFile(started.out_file);
+  result.err = ReadWholeFile(started.err_file);
   return result;
 }
 

@@ -7,18 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A word of the command line as the tool cuts it: quoted when it is empty
 // or holds a separator (a character from 1 to 32). A double quote cannot be
@@ -124,8 +115,8 @@ ToolResult ToolTest::Wait(const StartedTool& started) const {
   result.status = static_cast<int>(status);
   result.pid = GetProcessId(process);
   CloseHandle(process);
-  result.out = Slurp(started.out_file);
-  result.err = Slurp(started.err_file);
+  result.out = ReadWholeFile(started.out_file);
+  result.err = ReadWholeFile(started.err_file);
   return result;
 }
 
