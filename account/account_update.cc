@@ -117,7 +117,7 @@ void UpdateAccount(const std::string& mode) {
     // ends the run with the file as it was.
     const std::string encoded = InputPasswordHeld() ? EncodeInputPassword()
                                 : password.empty()  ? std::string()
-                                                    : EncodePassword(password);
+                                                    : EncodePassword(password.c_str());
     if (HasControlCharacter(encoded))
       RuntimeError("the password library returned a control character", "", 0);
 

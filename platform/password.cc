@@ -6,8 +6,8 @@
 #include "passwd/passwd.h"
 #include "platform/runtime_error.h"
 
-std::string EncodePassword(const std::string& plain) {
-  const char* returned = MakePassword(plain.c_str());
+std::string EncodePassword(const char* plain) {
+  const char* returned = MakePassword(plain);
   if (returned == nullptr || returned[0] == '\0')
     RuntimeError("the password library returned no encoded password", "", 0);
   return returned;

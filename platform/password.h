@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The encoded form of the plain password, as the password library returns
-// it. Ends the process through the run-time error path when the library
-// returns no text or an empty one.
-std::string EncodePassword(const std::string& plain);
+// The encoded form of the plain password (ended by a byte 0), as the
+// password library returns it; plain goes to the library as it is, so the
+// caller's buffer is the only copy. Ends the process through the run-time
+// error path when the library returns no text or an empty one.
+std::string EncodePassword(const char* plain);

@@ -75,11 +75,9 @@ void ReadInputPassword() {
 bool InputPasswordHeld() { return is_held; }
 
 std::string EncodeInputPassword() {
-  // The password library's binding takes a string: that copy is wiped too.
-  std::string plain(held, held_length);
+  // The library reads the password where it is held: no copy is made.
+  std::string encoded = EncodePassword(held);
   WipeInputPassword();
-  std::string encoded = EncodePassword(plain);
-  WipeSecret(plain.data(), plain.size());
   WipeStackBelow();
   return encoded;
 }

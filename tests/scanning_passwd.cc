@@ -1,11 +1,13 @@
 // A stand-in for the password library that looks for copies of the password
-// the tool leaves in its memory. MakePassword returns "{SCAN}" and arranges
-// that, when the process exits, every writable mapping of the process is
-// searched for the plain password's last eight bytes (a freed copy has
-// lost its first bytes to the allocator's bookkeeping); the number of
-// copies found is written to "password-copies" in the current directory. The library keeps the
-// password only masked, and unmasks it for the search into a mapping of its
-// own that the search skips. Built without the sanitizers.
+// the tool leaves in its memory. MakePassword returns "{SCAN}". It searches
+// every writable mapping of the process for the plain password's last eight
+// bytes (a freed copy has lost its first bytes to the allocator's
+// bookkeeping) twice: while it runs, for copies other than the one it was
+// handed (working copies the tool made, wiped later or not), and when the
+// process exits, for any copy at all. The sum is written to
+// "password-copies" in the current directory. The library keeps the
+// password only masked, and unmasks it for the exit search into a mapping
+// of its own that the search skips. Built without the sanitizers.
 #include <fcntl.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "passwd/passwd.h"
 
@@ -46,46 +49,76 @@ std::size_t ReadMaps() {
   return have;
 }
 
-// A plain loop rather than memmem, which a sanitizer would check: the
-// search reads freed memory and stack red zones on purpose.
-long CopiesIn(const unsigned char* memory, std::size_t size, const unsigned char* needle,
-              std::size_t length) {
-  long copies = 0;
-  for (std::size_t at = 0; at + length <= size; ++at) {
-    std::size_t same = 0;
-    while (same < length && memory[at + same] == needle[same]) ++same;
-    if (same == length) ++copies;
-  }
-  return copies;
-}
+// The writable mappings to search, found before the password is unmasked:
+// the search itself calls nothing once the password is in the clear, so no
+// call (the loader binding a function on its first call saves every
+// register on the stack) can leave a copy of its own for the search to find.
+struct Range {
+  std::uintptr_t start;
+  std::uintptr_t end;
+};
+Range ranges[8192];
+std::size_t range_count = 0;
 
-void CountCopies() {
-  if (masked_length == 0) return;
-  void* page = mmap(nullptr, kMaxPassword, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                    -1, 0);
-  if (page == MAP_FAILED) return;
-  auto* plain = static_cast<unsigned char*>(page);
-  for (std::size_t i = 0; i < masked_length; ++i) plain[i] = masked[i] ^ kMask;
-  const auto skip_from = reinterpret_cast<std::uintptr_t>(page);
-
-  const std::size_t tail = masked_length < kTail ? masked_length : kTail;
-  const unsigned char* needle = plain + masked_length - tail;
-  long copies = 0;
+void FindWritableMappings(std::uintptr_t skip_from) {
   ReadMaps();
-  for (char* line = maps; *line != '\0';) {
+  range_count = 0;
+  for (char* line = maps; *line != '\0' && range_count < std::size(ranges);) {
     char* next = strchr(line, '\n');
     if (next != nullptr) *next = '\0';
     unsigned long start = 0;
     unsigned long end = 0;
     char permissions[5] = {};
     if (sscanf(line, "%lx-%lx %4s", &start, &end, permissions) == 3 && permissions[0] == 'r' &&
-        permissions[1] == 'w' && start != skip_from && end - start <= kLargestScanned) {
-      copies += CopiesIn(reinterpret_cast<const unsigned char*>(start), end - start, needle, tail);
-    }
+        permissions[1] == 'w' && start != skip_from && end - start <= kLargestScanned)
+      ranges[range_count++] = {start, end};
     if (next == nullptr) break;
     line = next + 1;
   }
-  memset(plain, 0, kMaxPassword);
+}
+
+// A plain loop rather than memmem, which a sanitizer would check: the
+// search reads freed memory and stack red zones on purpose. The needle is
+// read a byte at a time (volatile), so that no register ever holds more
+// than one byte of it.
+long CopiesIn(const unsigned char* memory, std::size_t size, const volatile unsigned char* needle,
+              std::size_t length) {
+  long copies = 0;
+  for (std::size_t at = 0; at + length <= size; ++at) {
+    std::size_t same = 0;
+    while (same < length && memory[at + same] == needle[same]) ++same;
+    if (same == length && memory + at != needle) ++copies;
+  }
+  return copies;
+}
+
+long CopiesInWritableMappings(const volatile unsigned char* needle, std::size_t length) {
+  long copies = 0;
+  for (std::size_t i = 0; i < range_count; ++i)
+    copies += CopiesIn(reinterpret_cast<const unsigned char*>(ranges[i].start),
+                       ranges[i].end - ranges[i].start, needle, length);
+  return copies;
+}
+
+// Copies other than the one handed to MakePassword, found while it runs:
+// working copies the tool made before the call, whether or not it would
+// have wiped them later.
+long copies_at_call = 0;
+
+void CountCopies() {
+  if (masked_length == 0) return;
+  void* page = mmap(nullptr, kMaxPassword, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                    -1, 0);
+  if (page == MAP_FAILED) return;
+  FindWritableMappings(reinterpret_cast<std::uintptr_t>(page));
+
+  // Unmasked a byte at a time, for the same reason.
+  volatile unsigned char* plain = static_cast<unsigned char*>(page);
+  for (std::size_t i = 0; i < masked_length; ++i) plain[i] = masked[i] ^ kMask;
+  const std::size_t tail = masked_length < kTail ? masked_length : kTail;
+  const volatile unsigned char* needle = plain + masked_length - tail;
+  const long copies = copies_at_call + CopiesInWritableMappings(needle, tail);
+  for (std::size_t i = 0; i < kMaxPassword; ++i) plain[i] = 0;
 
   char report[32];
   const int length = snprintf(report, sizeof report, "%ld\n", copies);
@@ -100,9 +133,20 @@ void CountCopies() {
 }  // namespace
 
 extern "C" const char* MakePassword(const char* plain) {
+  std::size_t length = 0;
+  while (plain[length] != '\0' && length < kMaxPassword) ++length;
+  if (length > 0) {
+    FindWritableMappings(0);
+    const std::size_t tail = length < kTail ? length : kTail;
+    copies_at_call = CopiesInWritableMappings(
+        reinterpret_cast<const volatile unsigned char*>(plain + length - tail), tail);
+  }
+  // Read a byte at a time, so that no register that a later call may save
+  // on the stack holds the password.
+  const volatile char* source = plain;
   masked_length = 0;
-  while (plain[masked_length] != '\0' && masked_length < kMaxPassword) {
-    masked[masked_length] = static_cast<unsigned char>(plain[masked_length]) ^ kMask;
+  while (masked_length < length) {
+    masked[masked_length] = static_cast<unsigned char>(source[masked_length] ^ kMask);
     ++masked_length;
   }
   std::atexit(CountCopies);

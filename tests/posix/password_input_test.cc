@@ -264,8 +264,12 @@ TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
     std::string input;
     bool copies_left;
   } const cases[] = {
-      {"-s, a short password", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!\n", false},
-      {"-s, a long password", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!-a-longer-one-4711\n", false},
+      {"-s, a password a string would keep in place", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!\n",
+       false},
+      {"-s, a password a string would allocate", {"-ma", "-ujdoe", "-s"},
+       "Zq7#pX9!-a-longer-one-4711\n", false},
+      {"-s, the longest password", {"-ma", "-ujdoe", "-s"}, std::string(503, 'k') + "Zq7#pX9!\n",
+       false},
       // The search does find what is there: -p stays on the command line.
       {"-p", {"-ma", "-ujdoe", "-pZq7#pX9!"}, "", true},
   };
@@ -344,10 +348,20 @@ class TerminalRun {
     return tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
   }
 
-  // Waits for the process; its exit status, or 128 + the signal that ended it.
+  // Waits up to ten seconds for the process; its exit status, or 128 + the
+  // signal that ended it. A process still waiting then (for an entry that
+  // never comes) is killed, and the case fails.
   int Wait() {
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the tool did not end; the terminal shows: " << shown_;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      ReadShown(20);
     }
     ended_ = true;
     ReadShown(100);
