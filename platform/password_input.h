@@ -32,9 +32,11 @@ struct PasswordLine {
 //   belongs to the line end, not to the password. Any other byte, control
 //   characters and bytes above 127 included, is part of the password.
 // - Exactly one line is consumed and nothing after it: a script can feed
-//   one password per line to several runs from the same input. A line that
-//   is too long or holds a byte 0 is still read to its end (and dropped),
-//   so that its tail never reaches a later run as a password of its own.
+//   one password per line to several runs from the same input. A line
+//   that holds a byte 0 is still read to its end (and dropped). A line that
+//   is too long is not: reading stops at the byte that shows it (at most
+//   size + 1 bytes are read, the line end of the longest line included), so
+//   an endless input ends at once; the rest of that line stays unread.
 // - When standard input is a terminal: the prompt is written to that
 //   terminal (never to standard output; on POSIX to the terminal named by
 //   standard input, or to standard error when it cannot be opened for

@@ -35,6 +35,9 @@ PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byt
     if (held_cr) keep('\r');
     held_cr = byte == '\r';
     if (!held_cr) keep(byte);
+    // Nothing more is read once the line cannot be a password: an endless
+    // input (a device, a runaway writer) ends here.
+    if (too_long) break;
   }
   // A CR at the end of the input, with no LF after it, is part of the line.
   if (held_cr && !ended_by_line_feed && !stopped) keep('\r');

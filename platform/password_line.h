@@ -16,8 +16,9 @@ enum class ByteRead {
 
 // Reads bytes through read_byte up to a LF, the end of the input or a stop,
 // into buffer, by the rules of ReadPasswordLine: a CR right before the LF
-// belongs to the line end; a line of size bytes or more is TooLong and one
-// holding a byte 0 NulByte, both read to their end. The password ends with a
+// belongs to the line end; a line of size bytes or more is TooLong, and no
+// byte is read after the one that showed it (at most size + 1 bytes in all);
+// a line holding a byte 0 is NulByte, read to its end. The password ends with a
 // byte 0 in buffer; every other outcome, and a stop, leaves buffer wiped.
 // stopped tells whether read_byte stopped the line.
 PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byte, char* buffer,

@@ -164,18 +164,59 @@ TEST_F(PasswordInputTest, WhatIsNoPasswordIsRefusedWith106) {
   EXPECT_EQ(quiet.err, Cause("standard input ended before a password"));
 }
 
-// Runs of a script share one input: each takes exactly its line, a line
-// too long included, so no run ever gets another's tail as its password.
+// Runs of a script share one input: each takes exactly its line.
 TEST_F(PasswordInputTest, EachRunTakesOneLineOfASharedInput) {
   WriteFile("vellum.ini", "");
-  const int fd = InputFile("first\n" + std::string(600, 'x') + "\nthird\n");
+  const int fd = InputFile("first\nsecond\r\nthird\n");
   EXPECT_EQ(RunReading({"-ma", "-ua", "-s"}, fd).status, 0);
-  EXPECT_EQ(RunReading({"-ma", "-ub", "-s"}, fd).status, 106);
-  EXPECT_EQ(RunReading({"-ma", "-uc", "-s"}, fd).status, 0);
+  EXPECT_EQ(RunReading({"-ma", "-ub", "-s"}, fd).status, 0);
   close(fd);
   EXPECT_TRUE(Verifies("first", StoredPassword("a")));
-  EXPECT_EQ(StoredPassword("b"), "");
-  EXPECT_TRUE(Verifies("third", StoredPassword("c")));
+  EXPECT_TRUE(Verifies("second", StoredPassword("b")));
+}
+
+// A line too long to be a password is refused as soon as that shows: the
+// run reads no more than the longest password line can hold, however much
+// input there is, and endless input ends it at once.
+TEST_F(PasswordInputTest, ReadingStopsWhereTheLineCannotBeAPassword) {
+  const std::string before = "[USER=jdoe]\r\nPassword=old\r\ntarvex=1\r\n";
+  struct {
+    const char* label;
+    std::string input;
+    off_t consumed;
+  } const cases[] = {
+      {"one byte too long", std::string(512, 'x') + "\nnext\n", 512},
+      {"a megabyte without a line end", std::string(1 << 20, 'x'), 512},
+      {"a CR that is not a line end after the longest", std::string(511, 'x') + "\rx\n", 513},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    const int fd = InputFile(c.input);
+    const ToolResult result = RunReading({"-mc", "-ujdoe", "-s"}, fd);
+    EXPECT_EQ(result.status, 106);
+    EXPECT_EQ(result.err, Cause("the password is longer than 511 bytes"));
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), c.consumed);
+    close(fd);
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+
+  // Endless input: the run must end by itself within the time allowed.
+  WriteFile("vellum.ini", before);
+  StartOptions endless;
+  endless.stdin_path = "/dev/zero";
+  const StartedTool started = Start({"-mc", "-ujdoe", "-s"}, endless);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (StillRunning(started) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (StillRunning(started)) {
+    ADD_FAILURE() << "a run reading /dev/zero did not end";
+    Kill(started);
+  }
+  const ToolResult result = Wait(started);
+  EXPECT_EQ(result.status, 106);
+  EXPECT_EQ(result.err, Cause("the password is longer than 511 bytes"));
+  EXPECT_EQ(ReadFile("vellum.ini"), before);
 }
 
 TEST_F(PasswordInputTest, InputIsReadOnlyWhenThePasswordWillBeUsed) {
