@@ -10,6 +10,13 @@ bool IsPasswordOption(std::string_view parameter) {
          (parameter[1] == 'p' || parameter[1] == 'P');
 }
 
+// "-s" takes no value: one typed after it is most likely the password,
+// put in the wrong place.
+bool IsPasswordInputOption(std::string_view parameter) {
+  return parameter.size() >= 2 && parameter[0] == '-' &&
+         (parameter[1] == 's' || parameter[1] == 'S');
+}
+
 }  // namespace
 
 std::string WithoutControlCharacters(std::string_view text) {
@@ -30,7 +37,7 @@ std::string LoggedCommandLine(std::string_view executable,
     const bool bare_password_option = IsPasswordOption(parameter) && parameter.size() == 2;
     if (password_follows) {
       line.append(kMaskedPassword);
-    } else if (IsPasswordOption(parameter)) {
+    } else if (IsPasswordOption(parameter) || IsPasswordInputOption(parameter)) {
       line.append(parameter, 0, 2);
       if (parameter.size() > 2) line.append(kMaskedPassword);
     } else {

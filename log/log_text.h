@@ -14,6 +14,7 @@ std::string WithoutControlCharacters(std::string_view text);
 // characters are "-p" in either case shows those two characters, then
 // "********" in place of the password when one follows. A "-p" alone is
 // taken to be followed by its password: the next parameter, whatever it
-// is, shows as "********".
+// is, shows as "********". "-s" takes no value, so a value typed right after
+// it is most likely a password too: it shows as "********" the same way.
 std::string LoggedCommandLine(std::string_view executable,
                               const std::vector<std::string>& parameters);

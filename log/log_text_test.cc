@@ -21,6 +21,10 @@ TEST(LoggedCommandLine, FollowsEveryParameterWithABlankAndMasksPasswords) {
       {"a bare password option after a bare one", {"-p", "-p", "x", "y"},
        "/bin/tarvex -p ******** ******** y "},
       {"every password option", {"-pa", "-pb"}, "/bin/tarvex -p******** -p******** "},
+      {"a value after the input switch", {"-sS3cret", "-SS3cret", "-s", "-l"},
+       "/bin/tarvex -s******** -S******** -s -l "},
+      {"the word after a bare input switch is no value of it", {"-s", "S3cret"},
+       "/bin/tarvex -s S3cret "},
       {"only the first two characters count", {"x-psecret", "-"}, "/bin/tarvex x-psecret - "},
       {"blanks kept", {"-hc:\\my files"}, "/bin/tarvex -hc:\\my files "},
   };

@@ -297,6 +297,20 @@ TEST_F(PasswordInputTest, ThePasswordIsNeverShown) {
   EXPECT_EQ(ReadFile("vellum.ini"), before);
 }
 
+// A value typed after "-s" is most likely the password in the wrong place:
+// the log masks it, and a warning says that "-s" takes none.
+TEST_F(PasswordInputTest, AValueAfterTheInputSwitchIsMaskedAndWarnedOf) {
+  WriteFile("vellum.ini", "");
+  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-sS3cret", "-l"}, "pw\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kAdded);
+  EXPECT_EQ(result.err, "tarvex: warning: \"-s\" takes no value; what follows it is ignored\n");
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find("tarvex -ma -ujdoe -s******** -l \r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
+  EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
+}
+
 TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
   UseLibrary(SCANNING_PASSWD);
   struct {
