@@ -14,6 +14,9 @@ namespace {
 
 constexpr char kFirstPrompt[] = "Password: ";
 constexpr char kSecondPrompt[] = "Password again: ";
+constexpr char kRetryPrompt[] = "The entries do not match; type both again.\nPassword: ";
+// How many times both entries are typed before the run is refused.
+constexpr int kTerminalAttempts = 3;
 
 // The password, and the second entry at a terminal; static, so that no
 // copy is left in memory the tool gave back.
@@ -61,15 +64,21 @@ std::size_t ReadEntry(const char* prompt, char* buffer) {
 void ReadInputPassword() {
   if (!Run.OptionList.ValueOf("-p").empty())
     Refuse("-s and -p both give a password; give it one way only");
-  const bool at_terminal = StandardInputIsTerminal();
-  held_length = ReadEntry(kFirstPrompt, held);
-  is_held = true;
-  if (at_terminal) {
+  if (!StandardInputIsTerminal()) {
+    held_length = ReadEntry(kFirstPrompt, held);
+    is_held = true;
+    return;
+  }
+  for (int attempt = 1; attempt <= kTerminalAttempts; ++attempt) {
+    held_length = ReadEntry(attempt == 1 ? kFirstPrompt : kRetryPrompt, held);
+    is_held = true;
     const std::size_t again_length = ReadEntry(kSecondPrompt, again);
     const bool same = again_length == held_length && std::memcmp(again, held, held_length) == 0;
     WipeSecret(again, sizeof again);
-    if (!same) Refuse("the two entries differ");
+    if (same) return;
+    WipeInputPassword();
   }
+  Refuse("the two entries differ");
 }
 
 bool InputPasswordHeld() { return is_held; }

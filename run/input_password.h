@@ -10,11 +10,13 @@
 inline constexpr std::size_t kInputPasswordLimit = 511;
 
 // Reads the password from standard input: one line, or at a terminal two
-// entries typed with the echo off, which must match. Refuses the run with
-// 106 through UsageAndHalt, the cause on standard error, when "-p" gives a
-// password too, when the input ends or the line is empty, when the line is
-// longer than kInputPasswordLimit or holds a byte 0, and when the two
-// entries differ.
+// entries typed with the echo off, which must match; when they do not, the
+// terminal says so and both are asked for again, three times in all. Every
+// entry that is not kept is wiped at once. Refuses the run with 106 through
+// UsageAndHalt, the cause on standard error, when "-p" gives a password too,
+// when the input ends or the line is empty, when the line is longer than
+// kInputPasswordLimit or holds a byte 0, and when the entries differ the
+// third time.
 void ReadInputPassword();
 
 // True from a successful ReadInputPassword until the password is encoded or

@@ -472,7 +472,6 @@ TEST_F(PasswordInputTest, AtATerminalARefusalPutsTheEchoBack) {
     std::string second;  // typed at the second prompt when not empty
     std::string cause;
   } const cases[] = {
-      {"the entries differ", "S3cret\r", "S3creT\r", "the two entries differ"},
       {"Ctrl-D at the prompt", "\x04", "", "standard input ended before a password"},
       {"Enter alone", "\r", "", "the password line is empty"},
   };
@@ -494,6 +493,53 @@ TEST_F(PasswordInputTest, AtATerminalARefusalPutsTheEchoBack) {
     EXPECT_EQ(ReadFile("out"),
               RefusalOutput(106, kNotUsable, "jdoe", "", "", "c", Path("vellum.ini")));
     EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+}
+
+// Entries that differ, a byte at the end included, are asked for again, both
+// of them; the third time the run is refused.
+TEST_F(PasswordInputTest, AtATerminalDifferingEntriesAreAskedForAgainThreeTimes) {
+  constexpr char kRetry[] = "The entries do not match; type both again.\r\nPassword: ";
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  const struct {
+    const char* first;
+    const char* second;
+  } mismatches[] = {
+      {"S3cret\r", "S3creT\r"},
+      {"S3cret\r", "S3cret!\r"},  // the second only goes on after the first
+      {"S3cret!\r", "S3cret\r"},  // the first only goes on after the second
+  };
+  for (const int typed_wrong : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(typed_wrong) + " pairs that differ");
+    WriteFile("vellum.ini", before);
+    TerminalRun run(Tool(), {"-mc", "-ujdoe", "-s"}, Dir(), Path("out"));
+    ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+    for (int i = 0; i < typed_wrong; ++i) {
+      run.Type(mismatches[i].first);
+      ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+      run.Type(mismatches[i].second);
+      if (i + 1 < 3) {
+        ASSERT_TRUE(run.WaitFor(kRetry)) << run.Shown();
+      }
+    }
+    if (typed_wrong < 3) {
+      run.Type("S3cret!\r");
+      ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+      run.Type("S3cret!\r");
+      EXPECT_EQ(run.Wait(), 0);
+      EXPECT_EQ(ReadFile("out"), "User Change Successful\r\n");
+      EXPECT_TRUE(Verifies("S3cret!", StoredPassword("jdoe")));
+    } else {
+      EXPECT_EQ(run.Wait(), 106);
+      EXPECT_NE(run.Shown().find("tarvex: password not usable: the two entries differ"),
+                std::string::npos)
+          << run.Shown();
+      EXPECT_EQ(ReadFile("out"),
+                RefusalOutput(106, kNotUsable, "jdoe", "", "", "c", Path("vellum.ini")));
+      EXPECT_EQ(ReadFile("vellum.ini"), before);
+    }
+    EXPECT_TRUE(run.EchoOn());
+    EXPECT_EQ(run.Shown().find("S3cre"), std::string::npos) << run.Shown();
   }
 }
 
