@@ -53,6 +53,7 @@ struct PasswordLine {
 // - No copy of the password is left anywhere but in buffer: no buffered
 //   stream (stdio, iostream) is used, and working copies are wiped. A
 //   terminal's or console's own buffers are the system's.
+// A closed standard input (on Windows: none given) has ended before a line.
 // A standard input that cannot be read, or a terminal whose echo cannot be
 // switched off or back on, ends the process through the run-time error path
 // (the terminal put back first where that is possible).

@@ -23,6 +23,7 @@ struct ToolResult {
 struct StartOptions {
   std::string cwd;                 // working directory; Dir() when empty
   bool close_stdout = false;       // start with standard output closed
+  bool close_stdin = false;        // start with standard input closed (none on Windows)
   // POSIX only: standard input from this descriptor; the null device when
   // negative.
   int stdin_fd = -1;

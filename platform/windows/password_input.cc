@@ -61,8 +61,12 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
   DWORD error = 0;
   DWORD mode = 0;
   if (!GetConsoleMode(input, &mode)) {
-    if (input == nullptr || input == INVALID_HANDLE_VALUE)
-      RuntimeError("cannot read", "standard input", ERROR_INVALID_HANDLE);
+    // A process started without a standard input has none to read: its
+    // input has ended, as a closed descriptor's does on POSIX.
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+      WipeSecret(buffer, size);
+      return {PasswordLineStatus::EndOfInput, 0};
+    }
     const PasswordLine line = ReadLine(input, buffer, size, error);
     if (error != 0) RuntimeError("cannot read", "standard input", static_cast<int>(error));
     return line;

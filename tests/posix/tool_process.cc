@@ -72,6 +72,8 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
     }
     if (in > 2) close(in);
     if (err > 2) close(err);
+    // Last, so that no descriptor opened above takes its place.
+    if (options.close_stdin) close(0);
     if (options.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                          static_cast<rlim_t>(options.file_size_limit)};

@@ -84,8 +84,10 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = Inheritable(options.stdin_path.empty() ? "NUL" : options.stdin_path,
-                                  GENERIC_READ, OPEN_EXISTING);
+  startup.hStdInput = options.close_stdin
+                         ? INVALID_HANDLE_VALUE
+                         : Inheritable(options.stdin_path.empty() ? "NUL" : options.stdin_path,
+                                       GENERIC_READ, OPEN_EXISTING);
   startup.hStdOutput = options.close_stdout ? INVALID_HANDLE_VALUE
                                             : Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
   startup.hStdError = Inheritable(started.err_file, GENERIC_WRITE, CREATE_ALWAYS);
