@@ -6,7 +6,9 @@
 
 #include "platform/console.h"
 #include "platform/password.h"
+#include "platform/ascii_case.h"
 #include "platform/password_input.h"
+#include "platform/secret_memory.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -19,9 +21,15 @@ constexpr char kRetryPrompt[] = "The entries do not match; type both again.\nPas
 constexpr int kTerminalAttempts = 3;
 
 // The password, and the second entry at a terminal; static, so that no
-// copy is left in memory the tool gave back.
-char held[kInputPasswordLimit + 1];
-char again[kInputPasswordLimit + 1];
+// copy is left in memory the tool gave back, and on pages of their own, so
+// that they can be left out of dumps without anything else.
+struct alignas(4096) Entries {
+  char held[kInputPasswordLimit + 1];
+  char again[kInputPasswordLimit + 1];
+};
+Entries entries;
+char (&held)[kInputPasswordLimit + 1] = entries.held;
+char (&again)[kInputPasswordLimit + 1] = entries.again;
 std::size_t held_length = 0;
 bool is_held = false;
 
@@ -60,6 +68,17 @@ std::size_t ReadEntry(const char* prompt, char* buffer) {
 }
 
 }  // namespace
+
+void ProtectPasswordParameters(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
+    if (name == "-p" || name == "-s") {
+      ProtectSecretsOfProcess();
+      ExcludeFromDumps(&entries, sizeof entries);
+      return;
+    }
+  }
+}
 
 void ReadInputPassword() {
   if (!Run.OptionList.ValueOf("-p").empty())

@@ -4,10 +4,17 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The longest password "-s" takes, in bytes: the most that the password
 // library shipped with the tool can hash.
 inline constexpr std::size_t kInputPasswordLimit = 511;
+
+// When a parameter gives a password ("-p") or asks for one ("-s"): makes
+// the process unable to dump core or be read by other processes of its
+// user, and leaves the buffers of "-s" out of dumps. Call before the
+// parameters are parsed, so that no copy of a password is made before.
+void ProtectPasswordParameters(const std::vector<std::string>& parameters);
 
 // Reads the password from standard input: one line, or at a terminal two
 // entries typed with the echo off, which must match; when they do not, the

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/input_password.h"
 #include "run/parameter_warnings.h"
 #include "run/parameters.h"
 #include "run/run_state.h"
@@ -33,6 +34,7 @@ void RunTool() {
   Run.PasswordInputSwitch = false;
   Run.OptionList.Clear();
 
+  ProtectPasswordParameters(CommandParameters());
   ParseParameters(CommandParameters());
   if (!Run.QuietSwitch)
     for (const std::string& warning : ParameterWarnings(CommandParameters()))
