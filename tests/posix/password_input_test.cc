@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/account_file.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -246,13 +248,20 @@ TEST_F(PasswordInputTest, InputIsReadOnlyWhenThePasswordWillBeUsed) {
   }
 }
 
-// True once the process sits in read(2) on its standard input.
+// True once the process sits in read(2) on its standard input. A process
+// that holds a password lets only the superuser see its system call; to
+// others, one that sleeps is taken to be reading (nothing else it does
+// before reading sleeps).
 bool ReadingStandardInput(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string first;
-  in >> number >> first;
-  return number == SYS_read && first == "0x0";
+  if (in >> number >> first) return number == SYS_read && first == "0x0";
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t state = text.rfind(") ");
+  return state != std::string::npos && text.compare(state + 2, 1, "S") == 0;
 }
 
 TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
@@ -419,9 +428,13 @@ class TerminalRun {
       ReadShown(20);
     }
     ended_ = true;
+    core_dumped_ = WIFSIGNALED(status) && WCOREDUMP(status);
     ReadShown(100);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+
+  // Whether the system wrote a core of the ended process (anywhere).
+  bool CoreDumped() const { return core_dumped_; }
 
   // Everything the terminal showed.
   const std::string& Shown() const { return shown_; }
@@ -442,6 +455,7 @@ class TerminalRun {
   int terminal_ = -1;
   pid_t pid_ = -1;
   bool ended_ = false;
+  bool core_dumped_ = false;
   std::string shown_;
   std::size_t found_ = 0;
 };
@@ -564,6 +578,101 @@ TEST_F(PasswordInputTest, CtrlCAtThePromptEndsTheRunWithTheEchoBack) {
   }
   // Nothing is left held: the next run gets the file and the log at once.
   EXPECT_EQ(Run({"-mc", "-ujdoe", "-gother", "-l"}).status, 0);
+}
+
+// Core files allowed for the runs started meanwhile, as "ulimit -c
+// unlimited" allows them (up to the hard limit); put back afterwards.
+class CoreFilesAllowed {
+ public:
+  CoreFilesAllowed() {
+    getrlimit(RLIMIT_CORE, &saved_);
+    const rlimit all{saved_.rlim_max, saved_.rlim_max};
+    setrlimit(RLIMIT_CORE, &all);
+  }
+  ~CoreFilesAllowed() { setrlimit(RLIMIT_CORE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+// The names of the files in folder that hold text (a core file would).
+std::string FilesHolding(const std::string& folder, const std::string& text) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && ReadWholeFile(entry.path().string()).find(text) != std::string::npos)
+      names += entry.path().filename().string() + " ";
+  return names;
+}
+
+// True once the process's core size limit reads 0.
+bool CoreLimitIsZero(std::int64_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Max core file size", 0) == 0) return line.find(" 0 ") != std::string::npos;
+  return false;
+}
+
+// Ctrl-\ (SIGQUIT) while a password is held, typed or being typed, leaves
+// no core file: a run that holds a password cannot dump core.
+TEST_F(PasswordInputTest, AQuitAtAPromptLeavesNoCore) {
+  const CoreFilesAllowed cores;
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  for (const bool at_second_prompt : {false, true}) {
+    SCOPED_TRACE(at_second_prompt ? "second prompt" : "first prompt");
+    WriteFile("vellum.ini", before);
+    TerminalRun run(Tool(), {"-mc", "-ujdoe", "-s"}, Dir(), Path("out"));
+    ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+    if (at_second_prompt) {
+      run.Type("Qu1tS3cret\r");
+      ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+    }
+    run.Type("Qu1tS3c");
+    run.Type("\x1c");
+    EXPECT_EQ(run.Wait(), 128 + SIGQUIT);
+    EXPECT_FALSE(run.CoreDumped());
+    EXPECT_EQ(FilesHolding(Dir(), "Qu1tS3c"), "");
+    EXPECT_TRUE(run.EchoOn());
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+  }
+}
+
+TEST_F(PasswordInputTest, AQuitDuringTheLockWaitLeavesNoCore) {
+  const CoreFilesAllowed cores;
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+  } const cases[] = {
+      {"-s", {"-mc", "-ujdoe", "-s"}, "Qu1tS3cret\n"},
+      {"-p", {"-mc", "-ujdoe", "-pQu1tS3cret"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "");
+    AccountFileHandle* held = LockAccountFile(Path("vellum.ini"), 0);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    ASSERT_EQ(write(pipe_fds[1], c.input.data(), c.input.size()),
+              static_cast<ssize_t>(c.input.size()));
+    close(pipe_fds[1]);
+    StartOptions options;
+    options.stdin_fd = pipe_fds[0];
+    const StartedTool started = Start(c.args, options);
+    // Waiting for the lock once the password is held: its input read, and
+    // (on a build that protects it) the core limit down to 0.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int unread = 1;
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!CoreLimitIsZero(started.process) || (ioctl(pipe_fds[0], FIONREAD, &unread) == 0 && unread > 0)))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    close(pipe_fds[0]);
+    kill(static_cast<pid_t>(started.process), SIGQUIT);
+    EXPECT_EQ(Wait(started).status, 128 + SIGQUIT);
+    UnlockAccountFile(held);
+    EXPECT_EQ(FilesHolding(Dir(), "Qu1tS3cret"), "");
+  }
 }
 
 }  // namespace
