@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -668,11 +669,47 @@ TEST_F(PasswordInputTest, AQuitDuringTheLockWaitLeavesNoCore) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     close(pipe_fds[0]);
+    EXPECT_TRUE(CoreLimitIsZero(started.process));
     kill(static_cast<pid_t>(started.process), SIGQUIT);
     EXPECT_EQ(Wait(started).status, 128 + SIGQUIT);
     UnlockAccountFile(held);
     EXPECT_EQ(FilesHolding(Dir(), "Qu1tS3cret"), "");
   }
+}
+
+// Another process of the same user cannot read the memory of a run that
+// holds a password: the system makes /proc/PID/mem and the like the
+// superuser's. As the superuser, the run is made by the user nobody.
+TEST_F(PasswordInputTest, ARunHoldingAPasswordIsClosedToItsUsersOtherProcesses) {
+  WriteFile("vellum.ini", "");
+  StartOptions options;
+  if (IsRoot()) {
+    std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec |
+                                            std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+    options.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const uid_t user = IsRoot() ? 65534 : geteuid();
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  options.stdin_fd = pipe_fds[0];
+  const StartedTool started = Start({"-ma", "-ujdoe", "-s"}, options);
+  close(pipe_fds[0]);
+  const pid_t pid = static_cast<pid_t>(started.process);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ReadingStandardInput(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ReadingStandardInput(pid));
+  struct stat process {};
+  struct stat memory {};
+  ASSERT_EQ(stat(("/proc/" + std::to_string(pid)).c_str(), &process), 0);
+  ASSERT_EQ(stat(("/proc/" + std::to_string(pid) + "/mem").c_str(), &memory), 0);
+  EXPECT_EQ(process.st_uid, user);
+  EXPECT_EQ(memory.st_uid, 0u);
+  close(pipe_fds[1]);
+  EXPECT_EQ(Wait(started).status, 106);
 }
 
 }  // namespace
