@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/password.h"
-#include "platform/ascii_case.h"
 #include "platform/password_input.h"
 #include "platform/secret_memory.h"
 #include "run/run_state.h"
