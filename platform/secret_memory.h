@@ -7,9 +7,10 @@
 
 // Makes the process unable to dump core and closed to other processes of
 // the same user (on Linux: not dumpable, which also keeps debuggers and
-// /proc/PID/mem out, and a core size limit of 0). Call before a password
-// is read or copied from the parameters. Ends the process through the
-// run-time error path when the system refuses.
+// /proc/PID/mem out, and a core size limit of 0). It covers the whole
+// process, copies made before included; call it as early as possible, and
+// before a password is read. Ends the process through the run-time error
+// path when the system refuses.
 void ProtectSecretsOfProcess();
 
 // Leaves the whole pages that hold memory out of any core dump the system

@@ -13,7 +13,7 @@ inline constexpr std::size_t kInputPasswordLimit = 511;
 // When a parameter gives a password ("-p") or asks for one ("-s"): makes
 // the process unable to dump core or be read by other processes of its
 // user, and leaves the buffers of "-s" out of dumps. Call before the
-// parameters are parsed, so that no copy of a password is made before.
+// parameters are parsed and before anything else the run does.
 void ProtectPasswordParameters(const std::vector<std::string>& parameters);
 
 // Reads the password from standard input: one line, or at a terminal two
