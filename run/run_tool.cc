@@ -5,6 +5,7 @@
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
 #include "run/parameter_warnings.h"
@@ -34,6 +35,7 @@ void RunTool() {
   Run.OptionList.Clear();
 
   ParseParameters(CommandParameters());
+  SetLockWaitNotice(!Run.QuietSwitch);
   if (!Run.QuietSwitch)
     for (const std::string& warning : ParameterWarnings(CommandParameters()))
       WriteErrorLine(warning);

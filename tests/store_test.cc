@@ -179,4 +179,18 @@ TEST_F(StoreTest, ARunWaitsForTheLockOfAnother) {
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");
 }
 
+// A program that ignores the lock and changes the file in place during a
+// run (here the password library, while the run holds the lock): the run
+// ends with 217 and the file keeps that program's change, not the run's.
+TEST_F(StoreTest, AFileChangedInPlaceDuringTheRunIsNotReplaced) {
+  std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  const ToolResult result = Run({"-ma", "-ub", "-pappend"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: changed by another program during the run: " + Path("vellum.ini") + "\n");
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n; written in place\r\n");
+  EXPECT_FALSE(HasNewContents());
+}
+
 }  // namespace
