@@ -11,9 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <thread>
 
+#include "tests/posix/protected_symlinks.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -160,6 +163,51 @@ TEST_F(HostileTest, AFileProtectedAgainstWritingIsNotReplaced) {
     EXPECT_EQ(Run({"-mc", "-ua", "-gy", "-iown/vellum.ini"}).status, 0);
     EXPECT_EQ(ReadFile("own/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
   }
+}
+
+// Another user, in a folder that everyone may write and that keeps each
+// user's names to that user (sticky), swaps the account file's name for a
+// link to a path that does not exist, over and over, while the superuser
+// runs the tool. With the system's protection against such links on, no
+// run makes that path or anything beside it: a name the system finds
+// nothing behind is a missing file (101), and a planted link the system
+// will not follow is refused (217).
+TEST_F(HostileTest, ALinkToNothingRacedIntoASharedFolderMakesNothing) {
+  if (!IsRoot()) GTEST_SKIP() << "planting another user's link needs the superuser";
+  const ProtectedSymlinks protection;
+  if (!protection.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be turned on here";
+  ASSERT_EQ(mkdir(Path("shared").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(mkdir(Path("guarded").c_str(), 0755), 0);
+  const std::string name = Path("shared/vellum.ini");
+  const std::string next = Path("shared/next.ini");
+  const std::string target = Path("guarded/nologin");
+
+  std::atomic<bool> stop = false;
+  std::thread attacker([&] {
+    for (unsigned round = 0; !stop; ++round) {
+      WriteFile("shared/next.ini", "[GLOBAL]\r\n");
+      if (lchown(next.c_str(), 65534, 65534) != 0 || rename(next.c_str(), name.c_str()) != 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(round % 300));
+      unlink(name.c_str());
+      if (symlink(target.c_str(), name.c_str()) != 0 || lchown(name.c_str(), 65534, 65534) != 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(round % 200));
+      unlink(name.c_str());
+    }
+  });
+  std::map<int, int> statuses;
+  for (int run = 0; run < 300 && !Exists("guarded/nologin"); ++run) {
+    const ToolResult result = Run({"-ma", "-uu" + std::to_string(run), "-ishared/vellum.ini"});
+    ++statuses[result.status];
+    if (result.status != 0 && result.status != 101 && result.status != 217)
+      ADD_FAILURE() << "status " << result.status << ": " << result.err;
+  }
+  stop = true;
+  attacker.join();
+  EXPECT_EQ(ListDir("guarded"), std::vector<std::string>{}) << "a run made the link's target";
+  std::cout << "runs by status:";
+  for (const auto& [status, count] : statuses) std::cout << " " << status << ": " << count;
+  std::cout << "\n";
 }
 
 }  // namespace
