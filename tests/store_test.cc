@@ -116,6 +116,12 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file without its mark",
        [this] { WriteFile("vellum.ini", std::string("[\0U\0]\0", 6)); },
        "cannot edit a UTF-16 file: "},
+      {"a UTF-16 file without its mark, a comment first",
+       [this] { WriteFile("vellum.ini", std::string(";\0 \0x\0\r\0\n\0[\0U\0]\0", 16)); },
+       "cannot edit a UTF-16 file: "},
+      {"a big-endian UTF-16 file without its mark, a line break first",
+       [this] { WriteFile("vellum.ini", std::string("\0\r\0\n\0[\0U\0]", 10)); },
+       "cannot edit a UTF-16 file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
