@@ -70,9 +70,10 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
 // replacement would split from them; a file this process may not write, as
 // the system decides it for the process (a file protected against writing
 // stays protected, although replacing it needs only the folder's
-// permission; a process with the system's full rights keeps them); a file
-// whose owner and group the process may not give a new file (the reason
-// says to run as the superuser or as the file's owner).
+// permission; a process with the system's full rights keeps them); where
+// the system lets it be told beforehand (POSIX), a file whose owner and
+// group the process may not give a new file (the reason says to run as the
+// superuser or as the file's owner; elsewhere the commit refuses it).
 void BeginAccountFileReplacement(AccountFileHandle& file);
 
 // Appends bytes to the new contents.
