@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -251,6 +252,48 @@ TEST_F(PosixStoreTest, TheLockFileAndANewLogLetNobodyElseHoldThem) {
   EXPECT_EQ(lock.st_uid, file.st_uid);
   EXPECT_EQ(lock.st_gid, file.st_gid);
   EXPECT_EQ(log.st_mode & 07, 0u);
+}
+
+// The account file removed, or swapped for a link to nothing, while a run
+// waits for the lock: the file is missing (101), and nothing is made in its
+// place or where the link points.
+TEST_F(PosixStoreTest, AFileGoneWhileARunWaitsIsMissingAndNotMade) {
+  fs::create_directory(Path("elsewhere"));
+  struct {
+    const char* label;
+    std::function<void()> take_away;
+    std::vector<std::string> left;
+  } const cases[] = {
+      {"removed", [this] { fs::remove(Path("vellum.ini")); }, {}},
+      {"a link to nothing in its place",
+       [this] {
+         fs::remove(Path("vellum.ini"));
+         fs::create_symlink(Path("elsewhere/vellum.ini"), Path("vellum.ini"));
+       },
+       {"vellum.ini"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(Path("vellum.ini"));
+    WriteFile("vellum.ini", "[USER=a]\r\n");
+    std::vector<std::string> left = {PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "elsewhere"};
+    left.insert(left.end(), c.left.begin(), c.left.end());
+    left.push_back("vellum.ini.lock");
+    std::sort(left.begin(), left.end());
+    {
+      HeldFile lock(Path("vellum.ini.lock"));
+      const StartedTool run = Start({"-ma", "-ub", "-gstaff"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      c.take_away();
+      lock.Release();
+      const ToolResult result = Wait(run);
+      EXPECT_EQ(result.status, 101) << result.err;
+      EXPECT_EQ(result.out,
+                RefusalOutput(101, "INI File Not Found", "b", "", "staff", "a", Path("vellum.ini")));
+    }
+    EXPECT_EQ(ListDir(), left);
+    EXPECT_EQ(ListDir("elsewhere"), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
