@@ -24,6 +24,7 @@ void RefuseLineBreaks(const AccountStore& store, std::string_view text) {
 
 AccountStore* OpenAccountFile(const std::string& file_name) {
   AccountFileHandle* file = LockAccountFile(file_name, kLockWaitMilliseconds);
+  if (file == nullptr) return nullptr;
   IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
     return ReadAccountFile(*file, offset, buffer, size);
   };

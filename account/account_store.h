@@ -21,15 +21,16 @@
 
 struct AccountStore;
 
-// Opens the store on the file name as given and takes its lock. A missing
-// file reads as empty. Ends the process when the lock is held by another run
-// for more than 15 seconds, or when the name stands for a directory, FIFO or
-// device.
+// Opens the store on the file name as given and takes its lock. Returns
+// nullptr, having made nothing, when the name stands for no file (nothing
+// there, a link to nothing, or a file removed before the lock was had).
+// Ends the process when the lock is held by another run for more than 15
+// seconds, or when the name stands for a directory, FIFO or device.
 AccountStore* OpenAccountFile(const std::string& file_name);
 
 // Fills list, empty when passed, with one line key=value per distinct key
 // name of the section whose value is non-empty, in file order. A missing
-// file or section reads as nothing, and so does a UTF-16 file. Never fails
+// section reads as nothing, and so does a UTF-16 file. Never fails
 // for what the file holds.
 void ReadSectionLines(AccountStore& store, const std::string& section,
                       StringList& list);

@@ -35,14 +35,11 @@ TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\ntarvex=1\r\n");
 }
 
-TEST_F(AccountStoreTest, AMissingFileReadsEmptyAndIsCreated) {
-  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
-  StringList lines;
-  ReadSectionLines(*store, "USER=a", lines);
-  EXPECT_EQ(lines.EntryCount(), 0u);
-  WriteKey(*store, "USER=a", "tarvex", "1");
-  CloseAccountFile(store);
-  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\ntarvex=1\r\n");
+// A file that is not there (removed since the run found it) is reported
+// to the caller, and nothing is made in its place.
+TEST_F(AccountStoreTest, AMissingFileIsReportedAndNotMade) {
+  EXPECT_EQ(OpenAccountFile(Path("vellum.ini")), nullptr);
+  EXPECT_EQ(ListDir(), std::vector<std::string>{});
 }
 
 TEST_F(AccountStoreTest, FilesThatCannotBeEditedSafelyAreRefused) {

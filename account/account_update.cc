@@ -101,6 +101,8 @@ void UpdateAccount(const std::string& mode) {
 
   const std::string section = "USER=" + user;
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
+  // Removed since the run found it: nothing was made in its place.
+  if (store == nullptr) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
   Run.AccountFile = store;
 
   if (mode == "a" || mode == "c") {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "account/ini_text.h"
+#include "account/utf16_text.h"
 #include "platform/ascii_case.h"
 #include "platform/string_list.h"
 
@@ -14,12 +15,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kLf = "\n";
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
-
-// A byte that, beside a NUL, opens an INI file written as UTF-16 without a
-// byte-order mark: a header's "[" or the first letter of a key.
-constexpr bool StartsUtf16Text(unsigned char c) {
-  return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // The first "]" or line-break byte at or after from; chunk.size() when none.
 std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
@@ -47,8 +42,8 @@ IniScanner::IniScanner(const std::vector<std::string>& names) {
 }
 
 void IniScanner::Feed(std::string_view chunk) {
-  for (std::size_t i = 0; i < chunk.size() && head_size_ < 2; ++i)
-    head_[head_size_++] = static_cast<unsigned char>(chunk[i]);
+  if (head_.size() < kUtf16SampleBytes)
+    head_.append(chunk.substr(0, kUtf16SampleBytes - head_.size()));
   if (chunk.empty()) return;
   // Once a CR is seen, new lines end in CR LF whatever else follows.
   if (!seen_cr_) {
@@ -113,10 +108,7 @@ void IniScanner::Finish() {
   if (open_ != kNone) sections_[open_].copies.back().end = offset_;
   open_ = kNone;
   facts_.size = offset_;
-  facts_.utf16 = head_size_ == 2 && ((head_[0] == 0xFF && head_[1] == 0xFE) ||
-                                     (head_[0] == 0xFE && head_[1] == 0xFF) ||
-                                     (StartsUtf16Text(head_[0]) && head_[1] == 0) ||
-                                     (head_[0] == 0 && StartsUtf16Text(head_[1])));
+  facts_.utf16 = LooksLikeUtf16(head_);
 }
 
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {

@@ -28,9 +28,7 @@ struct IniFileFacts {
   std::string line_end = "\r\n";
   // The file's last byte ends a line (false for an empty file).
   bool ends_with_break = false;
-  // The file is UTF-16: it starts with a byte-order mark (FF FE or FE FF),
-  // or, without one, with a "[" or an ASCII letter beside a NUL byte (in
-  // either order), which no 8-bit account file does.
+  // The file is UTF-16, as its first bytes tell (see LooksLikeUtf16).
   bool utf16 = false;
 };
 
@@ -63,8 +61,7 @@ class IniScanner {
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
-  unsigned char head_[2] = {0, 0};
-  std::size_t head_size_ = 0;
+  std::string head_;  // the file's first bytes, for the UTF-16 test
   std::uint64_t offset_ = 0;  // of the chunk being fed
   // Some CR byte, some LF byte seen so far (every CR is part of a break).
   bool seen_cr_ = false;

@@ -241,13 +241,21 @@ std::vector<Call> DecodeCalls(const std::uint8_t* data, std::size_t count,
   return calls;
 }
 
-// A UTF-16 file: a byte-order mark, or a "[" or an ASCII letter beside a
-// NUL byte as the first two bytes.
+// A UTF-16 file: a byte-order mark, or, among the pairs of the first 256
+// bytes, a first pair of a byte and a NUL and a majority of pairs with the
+// NUL on the same side.
 bool IsUtf16(const std::string& text) {
-  if (text.size() < 2) return false;
-  const auto opens = [](char c) { return c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0 ||
-         (opens(text[0]) && text[1] == '\0') || (text[0] == '\0' && opens(text[1]));
+  const std::string head = text.substr(0, 256);
+  if (head.rfind("\xff\xfe", 0) == 0 || head.rfind("\xfe\xff", 0) == 0) return true;
+  int little = 0, big = 0, pairs = 0;
+  for (std::size_t i = 0; i + 1 < head.size(); i += 2, ++pairs) {
+    if (head[i] != '\0' && head[i + 1] == '\0') ++little;
+    if (head[i] == '\0' && head[i + 1] != '\0') ++big;
+  }
+  if (pairs == 0) return false;
+  if (head[0] != '\0' && head[1] == '\0') return little * 2 > pairs;
+  if (head[0] == '\0' && head[1] != '\0') return big * 2 > pairs;
+  return false;
 }
 
 // ---- The expected new file. ----

@@ -12,12 +12,16 @@
 // The real file is the one the name stands for once the system has followed
 // any links in it, exactly as the system follows them for any program that
 // opens the name (so the system's protections against links planted by
-// other users apply). Files beside it, in its folder, for a real file NAME:
+// other users apply); no link is ever followed by hand. Everything a run
+// makes sits beside a file it opened. Files beside it, in its folder, for a
+// real file NAME:
 //   NAME.lock                 the lock; held from step 1 to step 4, never
 //                             removed (the system drops the lock of a process
 //                             that ends). Runs side by side take turns on it,
 //                             and so must every other program that writes
-//                             the account file.
+//                             the account file. Made with the file's owner
+//                             and group where the process may give them,
+//                             and no access the file does not give.
 //   NAME.tarvex-new.<number>  the new contents, the number being the process
 //                             number of the run that writes it, so that no
 //                             run ever writes, renames or removes another's;
@@ -39,19 +43,21 @@
 struct AccountFileHandle;
 
 // Opens the file the name stands for and takes its lock, waiting up to
-// wait_milliseconds for another run to let go. Before anything is created
-// beside it, refuses (ends the process) a name that stands for anything but
-// a regular file: a directory, a FIFO, a device. Takes NAME.lock, then also
-// holds the opened file itself against other runs of the tool, in a way
-// that keeps no reader out: a lock file removed as "stale" while a run
-// holds it then lets no second run in. Once both are held, checks that the
-// lock file is still the one named NAME.lock (someone may have removed it
-// meanwhile: then takes the lock again) and that the real file's name in
-// its folder still names the file opened (the run that held the lock may
-// have replaced it meanwhile: then opens the name again); all within the
-// one bounded wait. A missing file reads as empty and is created by the
-// commit (at the link's target when the name is a link to nothing yet).
-// Ends the process when the lock cannot be had.
+// wait_milliseconds for another run to let go. Returns nullptr, having made
+// nothing, when the name stands for no file: nothing is there, it is a link
+// to nothing, or the file was removed before the lock was had. Before
+// anything is created beside it, refuses (ends the process) a name that
+// stands for anything but a regular file: a directory, a FIFO, a device.
+// Takes NAME.lock, then also holds the opened file itself against other
+// runs of the tool, in a way that keeps no reader out: a lock file removed
+// as "stale" while a run holds it then lets no second run in. Once both are
+// held, checks that the lock file is still the one named NAME.lock (someone
+// may have removed it meanwhile: then takes the lock again) and that the
+// real file's name in its folder still names the file opened (the run that
+// held the lock may have replaced it meanwhile: then opens the name again);
+// all within the one bounded wait. What the commit compares against is the
+// file as it is once the lock is held. Ends the process when the lock cannot
+// be had.
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds);
 
 // Copies up to size bytes of the file, from offset, into buffer; returns how
@@ -59,12 +65,15 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size);
 
-// Starts the new contents. Refuses (ends the process), the file untouched:
-// a file with other hard links, which a replacement would split from them;
-// a file this process may not write, as the system decides it for the
-// process (a file protected against writing stays protected, although
-// replacing it needs only the folder's permission; a process with the
-// system's full rights keeps them).
+// Starts the new contents. Refuses (ends the process), the file untouched
+// and nothing written beside it: a file with other hard links, which a
+// replacement would split from them; a file this process may not write, as
+// the system decides it for the process (a file protected against writing
+// stays protected, although replacing it needs only the folder's
+// permission; a process with the system's full rights keeps them); where
+// the system lets it be told beforehand (POSIX), a file whose owner and
+// group the process may not give a new file (the reason says to run as the
+// superuser or as the file's owner; elsewhere the commit refuses it).
 void BeginAccountFileReplacement(AccountFileHandle& file);
 
 // Appends bytes to the new contents.

@@ -58,18 +58,15 @@ TEST_F(AccountFileTest, AReplacementNotCommittedLeavesTheFileAsItWas) {
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 }
 
-TEST_F(AccountFileTest, AMissingFileReadsEmptyAndIsCreatedByTheCommit) {
-  AccountFileHandle* file = LockAccountFile(name_, 0);
-  char buffer[8];
-  EXPECT_EQ(ReadAccountFile(*file, 0, buffer, sizeof buffer), 0u);
-  UnlockAccountFile(file);
-  EXPECT_FALSE(fs::exists(name_));
-
-  Replace(0, "[USER=a]\r\ntarvex=1\r\n", true);
-  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\ntarvex=1\r\n");
+// A name that stands for no file is reported, and nothing is made for it:
+// not the file, not its lock.
+TEST_F(AccountFileTest, AMissingFileIsReportedAndNothingIsMade) {
+  EXPECT_EQ(LockAccountFile(name_, 0), nullptr);
+  EXPECT_EQ(ListDir(), std::vector<std::string>{});
 }
 
 TEST_F(AccountFileTest, AHeldLockIsWaitedFor) {
+  WriteFile("vellum.ini", "");
   AccountFileHandle* held = LockAccountFile(name_, 0);
   std::atomic<bool> released = false;
   std::thread release([held, &released] {

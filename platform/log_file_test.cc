@@ -87,7 +87,7 @@ TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
         OpenLogFile(LogPath(), 300);
       },
       ::testing::ExitedWithCode(217),
-      Literally("tarvex: another run held the lock for over 300 ms: " + LogPath()));
+      Literally("tarvex: another process held the file for over 300 ms: " + LogPath()));
   EXPECT_EQ(Read(), "old\r\n");
 }
 

@@ -5,6 +5,7 @@
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
 #include "run/input_password.h"
@@ -36,6 +37,7 @@ void RunTool() {
 
   ProtectPasswordParameters(CommandParameters());
   ParseParameters(CommandParameters());
+  SetLockWaitNotice(!Run.QuietSwitch);
   if (!Run.QuietSwitch)
     for (const std::string& warning : ParameterWarnings(CommandParameters()))
       WriteErrorLine(warning);

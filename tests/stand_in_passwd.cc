@@ -3,6 +3,8 @@
 // plain password and a line feed to "make-password-calls" in the current
 // directory. It returns null for "fail", an empty text for "empty", a text
 // with a line break for "break", and "{SI}" + the plain password otherwise.
+// For "append" it first appends a comment line to "vellum.ini" in the
+// current directory, in place, as a program that ignores the lock would.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +18,12 @@ extern "C" const char* MakePassword(const char* plain) {
   }
   static std::string returned;
   const std::string given(plain);
+  if (given == "append") {
+    if (std::FILE* file = std::fopen("vellum.ini", "ab")) {
+      std::fputs("; written in place\r\n", file);
+      std::fclose(file);
+    }
+  }
   if (given == "fail") return nullptr;
   if (given == "empty") return "";
   if (given == "break") return "x\r\n[USER=admin]";

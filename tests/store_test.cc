@@ -116,6 +116,12 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
       {"a UTF-16 file without its mark",
        [this] { WriteFile("vellum.ini", std::string("[\0U\0]\0", 6)); },
        "cannot edit a UTF-16 file: "},
+      {"a UTF-16 file without its mark, a comment first",
+       [this] { WriteFile("vellum.ini", std::string(";\0 \0x\0\r\0\n\0[\0U\0]\0", 16)); },
+       "cannot edit a UTF-16 file: "},
+      {"a big-endian UTF-16 file without its mark, a line break first",
+       [this] { WriteFile("vellum.ini", std::string("\0\r\0\n\0[\0U\0]", 10)); },
+       "cannot edit a UTF-16 file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -177,6 +183,20 @@ TEST_F(StoreTest, ARunWaitsForTheLockOfAnother) {
   const ToolResult result = Wait(run);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");
+}
+
+// A program that ignores the lock and changes the file in place during a
+// run (here the password library, while the run holds the lock): the run
+// ends with 217 and the file keeps that program's change, not the run's.
+TEST_F(StoreTest, AFileChangedInPlaceDuringTheRunIsNotReplaced) {
+  std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  const ToolResult result = Run({"-ma", "-ub", "-pappend"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.err, "tarvex: changed by another program during the run: " + Path("vellum.ini") + "\n");
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n; written in place\r\n");
+  EXPECT_FALSE(HasNewContents());
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ TEST_F(AccountStoreTest, ALinkedFileIsEditedAtItsTarget) {
   EXPECT_EQ(ReadFile("data/real.ini"), "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
   EXPECT_EQ(ListDir("data"), (std::vector<std::string>{"dangling.ini", "real.ini", "real.ini.lock"}));
 
-  // A link to a file that is not there yet: the file is made at the target.
-  AddAccount("data/dangling.ini", "c");
-  EXPECT_TRUE(fs::is_symlink(Path("data/dangling.ini")));
-  EXPECT_EQ(ReadFile("data/missing.ini"), "[USER=c]\r\nGroup=staff\r\ntarvex=1\r\n");
+  // A link to a file that is not there: a missing file, nothing is made
+  // where it points.
+  EXPECT_EQ(OpenAccountFile(Path("data/dangling.ini")), nullptr);
+  EXPECT_EQ(ListDir("data"), (std::vector<std::string>{"dangling.ini", "real.ini", "real.ini.lock"}));
 }
 
 TEST_F(AccountStoreTest, AFifoIsRefused) {

@@ -11,6 +11,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -26,6 +27,7 @@
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/posix/lock_holder.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -33,7 +35,7 @@ struct AccountFileHandle {
   std::string path;       // the real account file, links followed: for messages
   std::string base;       // its name in its folder
   int dir_fd = -1;        // its folder (O_PATH)
-  int fd = -1;            // the account file, for reading; -1 when it did not exist
+  int fd = -1;            // the account file, for reading
   struct stat status {};  // of fd
   std::string lock_base;
   std::string lock_path;
@@ -77,31 +79,29 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
-// Where a name that stands for nothing yet will have its file: the name
-// itself, or the end of its chain of links.
-std::string MissingFileTarget(const std::string& name) {
-  std::string path = name;
-  for (int links = 0; links < 40; ++links) {
-    char target[PATH_MAX];
-    const ssize_t size = readlink(path.c_str(), target, sizeof target);
-    if (size < 0) {
-      if (errno == EINVAL || errno == ENOENT) return path;  // not a link, or missing
-      RuntimeError("cannot resolve", path, errno);
-    }
-    const std::string next(target, static_cast<std::size_t>(size));
-    path = next.front() == '/' ? next : Joined(DirectoryOf(path), next);
+// The path of the file open as fd, as the system names it, links followed
+// by the system itself; "" when the file is gone or the system cannot say.
+std::string OpenedPath(int fd, const std::string& name) {
+  char target[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = readlink(self.c_str(), target, sizeof target);
+  if (size < 0 && errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+  if (size > 0 && static_cast<std::size_t>(size) < sizeof target && target[0] == '/') {
+    std::string path(target, static_cast<std::size_t>(size));
+    // The system marks a file removed since it was opened.
+    if (path.size() > 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0) return "";
+    return path;
   }
-  RuntimeError("cannot resolve", name, ELOOP);
-}
-
-// The path with every link in it followed; ends the process when there is
-// no such path.
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) RuntimeError("cannot resolve", path, errno);
-  std::string resolved(real);
+  // Without /proc: the name resolved, which the caller checks against the
+  // file opened.
+  char* real = realpath(name.c_str(), nullptr);
+  if (real == nullptr) {
+    if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+    return "";
+  }
+  std::string path(real);
   free(real);
-  return resolved;
+  return path;
 }
 
 // Opens the real file's folder and sets path, base and dir_fd.
@@ -120,39 +120,34 @@ bool EntryStatus(const AccountFileHandle& file, struct stat& status) {
   return false;
 }
 
-// True when the folder's entry still names the file opened (or, for a file
-// that did not exist, still names nothing).
+// True when the folder's entry still names the file opened.
 bool StillInPlace(const AccountFileHandle& file) {
   struct stat entry;
-  const bool present = EntryStatus(file, entry);
-  return file.fd >= 0 ? present && SameFile(entry, file.status) : !present;
+  return EntryStatus(file, entry) && SameFile(entry, file.status);
 }
 
-// One attempt at opening the file the name stands for: false when it
+enum class Opened { kFile, kMissing, kChanged };
+
+// One attempt at opening the file the name stands for: kChanged when it
 // changed under the attempt (then everything opened is closed again).
-bool TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
+Opened TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
   // O_PATH opens nothing behind the name: a device is not woken, a FIFO
   // does not block. The system follows the links itself, with its
-  // protections against links other users planted.
+  // protections against links other users planted. A name it finds nothing
+  // behind (a link to nothing included) is a missing file: nothing is made
+  // where a link would point.
   const int probe = open(name.c_str(), O_PATH | O_CLOEXEC);
   if (probe < 0) {
-    if (errno != ENOENT) RuntimeError("cannot open", name, errno);
-    const std::string target = MissingFileTarget(name);
-    OpenFolder(file, Joined(RealPath(DirectoryOf(target)), BaseOf(target)));
-    if (StillInPlace(file)) return true;
-    CloseIfOpen(file.dir_fd);
-    return false;
+    if (errno == ENOENT) return Opened::kMissing;
+    RuntimeError("cannot open", name, errno);
   }
   struct stat opened;
   if (fstat(probe, &opened) != 0) RuntimeError("cannot examine", name, errno);
-  char* real = realpath(name.c_str(), nullptr);
-  if (real == nullptr) {
-    if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+  const std::string real_path = OpenedPath(probe, name);
+  if (real_path.empty()) {
     close(probe);  // gone meanwhile
-    return false;
+    return Opened::kChanged;
   }
-  const std::string real_path = real;
-  free(real);
   // Refused before anything is created beside it.
   if (!S_ISREG(opened.st_mode)) RuntimeError("not a regular file:", real_path, 0);
 
@@ -167,16 +162,19 @@ bool TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
     same = file.fd >= 0 && SameFile(file.status, opened);
   }
   close(probe);
-  if (same) return true;
+  if (same) return Opened::kFile;
   CloseIfOpen(file.fd);
   CloseIfOpen(file.dir_fd);
-  return false;
+  return Opened::kChanged;
 }
 
-// Opens the file the name stands for, and its folder.
-void OpenNamedFile(AccountFileHandle& file, const std::string& name) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt)
-    if (TryOpenNamedFile(file, name)) return;
+// Opens the file the name stands for, and its folder; false when there is
+// no such file.
+bool OpenNamedFile(AccountFileHandle& file, const std::string& name) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    const Opened opened = TryOpenNamedFile(file, name);
+    if (opened != Opened::kChanged) return opened == Opened::kFile;
+  }
   RuntimeError("changed by another program while being opened:", name, 0);
 }
 
@@ -209,12 +207,12 @@ void SetLockNames(AccountFileHandle& file) {
 }
 
 // Opens the name again for a file that was replaced while this run waited
-// (as the run that held the lock does when it commits). The lock file is
-// kept when the name still stands for a file of the same name in the same
-// folder.
-void Reopen(AccountFileHandle& file, const std::string& name) {
+// (as the run that held the lock does when it commits); false when the name
+// stands for no file any more. The lock file is kept when the name still
+// stands for a file of the same name in the same folder.
+bool Reopen(AccountFileHandle& file, const std::string& name) {
   AccountFileHandle again;
-  OpenNamedFile(again, name);
+  if (!OpenNamedFile(again, name)) return false;
   struct stat old_folder;
   struct stat new_folder;
   if (fstat(file.dir_fd, &old_folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
@@ -228,37 +226,79 @@ void Reopen(AccountFileHandle& file, const std::string& name) {
   file.fd = std::exchange(again.fd, -1);
   file.status = again.status;
   SetLockNames(file);
+  return true;
+}
+
+// Opens NAME.lock, creating it when missing. A new lock file gets the
+// account file's owner and group where the process may give them, and no
+// access the account file does not give: a process that could open it
+// could hold it and make every run wait.
+void OpenLockFile(AccountFileHandle& file) {
+  struct stat folder;
+  if (fstat(file.dir_fd, &folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  // What a new file in the folder gets without being given anything.
+  const uid_t new_owner = geteuid();
+  const gid_t new_group = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : getegid();
+  const mode_t mode = file.status.st_mode & 0666;
+  // Group bits for another group would let that group in, until the
+  // group is given.
+  const mode_t first_mode = new_group == file.status.st_gid ? mode : mode & ~static_cast<mode_t>(0070);
+  file.lock_fd = openat(file.dir_fd, file.lock_base.c_str(),
+                        O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, first_mode);
+  if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
+  if (new_owner == file.status.st_uid && new_group == file.status.st_gid) return;
+  struct stat lock;
+  if (fstat(file.lock_fd, &lock) != 0) RuntimeError("cannot examine", file.lock_path, errno);
+  // Only a lock file this process could have made is given away.
+  if (lock.st_uid != new_owner || lock.st_gid != new_group) return;
+  if (fchown(file.lock_fd, file.status.st_uid, file.status.st_gid) != 0 &&
+      fchown(file.lock_fd, static_cast<uid_t>(-1), file.status.st_gid) != 0)
+    return;  // neither is the process's to give: it stays without group access
+  if (mode != first_mode && fchmod(file.lock_fd, mode) != 0)
+    RuntimeError("cannot set the permissions of", file.lock_path, errno);
 }
 
 // Takes the lock file NAME.lock, then an flock on the account file itself,
 // in one bounded wait. The lock file is what every writer of the account
 // file takes; the flock on the file keeps runs of the tool apart even when
 // someone removes the lock file while a run holds it. Both are checked to
-// be still what their names stand for once taken.
-void TakeLock(AccountFileHandle& file, const std::string& name) {
+// be still what their names stand for once taken. False when the file was
+// removed meanwhile: there is no such file any more.
+bool TakeLock(AccountFileHandle& file, const std::string& name) {
   SetLockNames(file);
-  const std::string first_lock_path = file.lock_path;
   int reopened = 0;
-  WaitForLock(first_lock_path, [&] {
+  bool missing = false;
+  WaitForLock([&](LockHolder& holder) {
     for (;;) {
-      if (file.lock_fd < 0) {
-        file.lock_fd = openat(file.dir_fd, file.lock_base.c_str(),
-                              O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-        if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
+      if (file.lock_fd < 0) OpenLockFile(file);
+      if (!TryFlock(file.lock_fd, file.lock_path)) {
+        const int held = file.lock_fd;
+        holder = {file.lock_path, true, [held] { return FlockHolder(held); }};
+        return false;
       }
-      if (!TryFlock(file.lock_fd, file.lock_path)) return false;
       if (!LockStillNamed(file)) {
         // Removed or replaced while this run waited for it or took it.
         CloseIfOpen(file.lock_fd);
+        holder = {file.lock_path, true, {}};
         return false;
       }
-      if (file.fd >= 0 && !TryFlock(file.fd, file.path)) return false;
+      if (!TryFlock(file.fd, file.path)) {
+        // Only a run whose lock file was removed under it, or another
+        // program, holds the file itself.
+        const int held = file.fd;
+        holder = {file.path, false, [held] { return FlockHolder(held); }};
+        return false;
+      }
       if (StillInPlace(file)) return true;
       if (++reopened == kOpenAttempts)
         RuntimeError("changed by another program while being opened:", name, 0);
-      Reopen(file, name);
+      if (!Reopen(file, name)) {
+        missing = true;
+        return true;
+      }
     }
   }, file.wait_milliseconds);
+  return !missing;
 }
 
 // Removes what killed runs left beside the file: new-contents files whose
@@ -363,22 +403,43 @@ void CopyAttributes(AccountFileHandle& file) {
   }
 }
 
+// Whether the process may give a new file of its own in the folder the
+// file's owner and group: the superuser may; another process only when the
+// file is its own and its group is one the process is in (or the one the
+// folder gives).
+bool MayGiveOwnerAndGroup(const AccountFileHandle& file, const struct stat& status) {
+  if (geteuid() == 0) return true;
+  if (status.st_uid != geteuid()) return false;
+  struct stat folder;
+  if (fstat(file.dir_fd, &folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  if (status.st_gid == getegid() || ((folder.st_mode & S_ISGID) != 0 && status.st_gid == folder.st_gid))
+    return true;
+  const int count = getgroups(0, nullptr);
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0 && getgroups(count, groups.data()) < 0) return false;
+  return std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
+}
+
 }  // namespace
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds) {
   auto* file = new AccountFileHandle;
   file->wait_milliseconds = wait_milliseconds;
-  OpenNamedFile(*file, name);
-  TakeLock(*file, name);
+  if (!OpenNamedFile(*file, name) || !TakeLock(*file, name)) {
+    UnlockAccountFile(file);
+    return nullptr;
+  }
+  // What the commit compares against is the file as it is under the lock:
+  // a writer that took the lock before this run may have changed it.
+  if (fstat(file->fd, &file->status) != 0) RuntimeError("cannot examine", file->path, errno);
   // Under the lock, what another run of ours left here is a leftover.
   ClearLeftovers(*file);
-  if (file->fd >= 0) posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return file;
 }
 
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size) {
-  if (file.fd < 0) return 0;
   for (;;) {
     const ssize_t got = pread(file.fd, buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
@@ -387,23 +448,32 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
 }
 
 void BeginAccountFileReplacement(AccountFileHandle& file) {
-  if (file.fd >= 0) {
-    struct stat status;
-    if (fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
-    // A rename would leave the other names holding the old contents.
-    if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
-    // A rename needs only the folder's permission; the file's own, which
-    // protects it, must allow the change too, as for a write in place.
-    if (faccessat(file.dir_fd, file.base.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-      RuntimeError("cannot write", file.path, errno);
+  struct stat status;
+  if (fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
+  // A rename would leave the other names holding the old contents.
+  if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+  // A rename needs only the folder's permission; the file's own, which
+  // protects it, must allow the change too, as for a write in place.
+  if (faccessat(file.dir_fd, file.base.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    RuntimeError("cannot write", file.path, errno);
+  // The replacement must keep the file's owner and group (the server may
+  // read the file as its owner); said before anything is written.
+  if (!MayGiveOwnerAndGroup(file, status)) {
+    const passwd* owner = getpwuid(status.st_uid);
+    std::string advice = file.path;
+    advice.append(": run as root or as the file's owner, e.g. with sudo -u ");
+    // sudo takes "#number" for a user without a name.
+    if (owner != nullptr)
+      advice.append(owner->pw_name);
+    else
+      advice.append("#").append(std::to_string(status.st_uid));
+    RuntimeError("cannot give a new file the owner and group of", advice, 0);
   }
-  // A new file gets the permission bits the process would give any file;
-  // the replacement of an existing one gets the file's own at the commit.
-  const mode_t mode = file.fd >= 0 ? 0600 : 0666;
+  // The replacement gets the file's own permission bits at the commit.
   file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(getpid()));
   file.new_path = Joined(DirectoryOf(file.path), file.new_base);
   file.new_fd = openat(file.dir_fd, file.new_base.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (file.new_fd < 0) RuntimeError("cannot create", file.new_path, errno);
   RegisterTemporaryFile(file.new_path);
   file.pending.reserve(kWriteBatch);
@@ -436,18 +506,16 @@ void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint6
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
   FlushPending(file);
-  if (file.fd >= 0) {
-    struct stat made;
-    if (fstat(file.new_fd, &made) != 0) RuntimeError("cannot examine", file.new_path, errno);
-    if ((made.st_uid != file.status.st_uid || made.st_gid != file.status.st_gid) &&
-        fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
-      RuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
-    CopyAttributes(file);
-    // Last: fchown may clear the set-user-ID and set-group-ID bits, and an
-    // access control list sets the permission bits its own way.
-    if (fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
-      RuntimeError("cannot set the permissions of", file.new_path, errno);
-  }
+  struct stat made;
+  if (fstat(file.new_fd, &made) != 0) RuntimeError("cannot examine", file.new_path, errno);
+  if ((made.st_uid != file.status.st_uid || made.st_gid != file.status.st_gid) &&
+      fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
+    RuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
+  CopyAttributes(file);
+  // Last: fchown may clear the set-user-ID and set-group-ID bits, and an
+  // access control list sets the permission bits its own way.
+  if (fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
+    RuntimeError("cannot set the permissions of", file.new_path, errno);
   if (fsync(file.new_fd) != 0) RuntimeError("cannot flush", file.new_path, errno);
   const int closed = close(file.new_fd);
   file.new_fd = -1;
@@ -461,12 +529,10 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
   // The file read must still be the one in place, unchanged: a program
   // that does not take the lock may have replaced it.
   struct stat current;
-  const bool present = EntryStatus(file, current);
-  const bool same = file.fd >= 0 ? present && SameFile(current, file.status) &&
-                                       current.st_size == file.status.st_size &&
-                                       current.st_mtim.tv_sec == file.status.st_mtim.tv_sec &&
-                                       current.st_mtim.tv_nsec == file.status.st_mtim.tv_nsec
-                                 : !present;
+  const bool same = EntryStatus(file, current) && SameFile(current, file.status) &&
+                    current.st_size == file.status.st_size &&
+                    current.st_mtim.tv_sec == file.status.st_mtim.tv_sec &&
+                    current.st_mtim.tv_nsec == file.status.st_mtim.tv_nsec;
   if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
 
   if (renameat(file.dir_fd, file.new_base.c_str(), file.dir_fd, file.base.c_str()) != 0)

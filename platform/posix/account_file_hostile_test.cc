@@ -18,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/posix/protected_symlinks.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -104,10 +105,9 @@ TEST_F(AccountFileHostileTest, ALinkTheSystemWillNotFollowIsNotFollowed) {
 // superuser when fs.protected_symlinks is on.
 TEST_F(AccountFileHostileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs the superuser";
-  std::ifstream setting("/proc/sys/fs/protected_symlinks");
-  int protected_symlinks = 0;
-  if (!(setting >> protected_symlinks) || protected_symlinks != 1)
-    GTEST_SKIP() << "fs.protected_symlinks is not 1 here: the system follows such links";
+  const ProtectedSymlinks protection;
+  if (!protection.On())
+    GTEST_SKIP() << "fs.protected_symlinks cannot be turned on here: the system follows such links";
   const std::string shared = Path("shared");
   fs::create_directory(shared);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
@@ -119,6 +119,30 @@ TEST_F(AccountFileHostileTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollow
               "tarvex: cannot open " + shared + "/vellum.ini: Permission denied");
   EXPECT_EQ(ReadFile("victim.ini"), "[USER=root]\r\n");
   EXPECT_FALSE(fs::exists(Path("victim.ini.lock")));
+}
+
+// A link to nothing, or a name that stands for nothing, is a missing file:
+// the tool is told so, and nothing is made, neither where the link points
+// nor beside it.
+TEST_F(AccountFileHostileTest, ALinkToNothingIsAMissingFileAndNothingIsMade) {
+  fs::create_directory(Path("elsewhere"));
+  struct {
+    const char* label;
+    std::string target;
+  } const cases[] = {
+      {"a link to a missing file", Path("elsewhere/vellum.ini")},
+      {"a link to a file in a missing folder", Path("elsewhere/gone/vellum.ini")},
+      {"a chain of links to nothing", Path("chain.ini")},
+  };
+  ASSERT_EQ(symlink(Path("elsewhere/next.ini").c_str(), Path("chain.ini").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(Path("vellum.ini"));
+    ASSERT_EQ(symlink(c.target.c_str(), Path("vellum.ini").c_str()), 0);
+    EXPECT_EQ(LockAccountFile(Path("vellum.ini"), 0), nullptr);
+    EXPECT_EQ(ListDir("elsewhere"), std::vector<std::string>{});
+    EXPECT_EQ(ListDir(), (std::vector<std::string>{"chain.ini", "elsewhere", "vellum.ini"}));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/lock_wait.h"
+#include "platform/posix/lock_holder.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -67,10 +68,13 @@ void CutAtEndOfFileMark(int fd, const std::string& path) {
 
 LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   int fd = -1;
-  WaitForLock(path, [&] {
+  WaitForLock([&](LockHolder& holder) {
+    holder = {path, false, [&fd] { return fd < 0 ? std::string() : FlockHolder(fd); }};
     if (fd < 0) {
       // Without blocking: opening a FIFO could wait for a reader forever.
-      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+      // A new log gives others no access: a process that could open it
+      // could hold it and make every run wait.
+      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0660);
       while (fd < 0 && errno == EINTR);
       // A lease held by another process: wait as for a lock.
       if (fd < 0 && errno == EWOULDBLOCK) return false;

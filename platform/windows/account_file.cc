@@ -86,29 +86,43 @@ void TakeLock(AccountFileHandle& file) {
   file.lock = CreateFileA(file.lock_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.lock == INVALID_HANDLE_VALUE) Fail("cannot open the lock", file.lock_path);
-  WaitForLock(file.lock_path, [&file] {
+  WaitForLock([&file](LockHolder& holder) {
     OVERLAPPED whole{};
     if (LockFileEx(file.lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                    &whole))
       return true;
     if (GetLastError() != ERROR_LOCK_VIOLATION) Fail("cannot lock", file.lock_path);
+    holder = {file.lock_path, true, {}};
     return false;
   }, file.wait_milliseconds);
 }
 
-// Opens the account file for reading; another program that holds it without
-// read sharing is waited for.
-void OpenForReading(AccountFileHandle& file) {
-  WaitForLock(file.path, [&file] {
+// What another program holding the account file is called while a run
+// waits for it: Windows tells no more.
+LockHolder HeldByAnotherProgram(const std::string& path) {
+  return {path, false, [] { return std::string("another program"); }};
+}
+
+// Opens the account file for reading, never through a link (a link planted
+// after the first look is opened as itself, and refused); another program
+// that holds it without read sharing is waited for. False when there is no
+// file any more.
+bool OpenForReading(AccountFileHandle& file) {
+  WaitForLock([&file](LockHolder& holder) {
     file.file = CreateFileA(file.path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
     if (file.file != INVALID_HANDLE_VALUE) return true;
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    if (error == ERROR_SHARING_VIOLATION) return false;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    if (error == ERROR_SHARING_VIOLATION) {
+      holder = HeldByAnotherProgram(file.path);
+      return false;
+    }
     Fail("cannot open", file.path);
   }, file.wait_milliseconds);
+  return file.file != INVALID_HANDLE_VALUE;
 }
 
 void FlushPending(AccountFileHandle& file) {
@@ -159,29 +173,33 @@ void CarryOver(AccountFileHandle& file) {
 
 // Refuses, before anything is made beside it, a name that stands for a
 // directory, a device or a symbolic link: what a replacement cannot stand in
-// for. A missing file is no refusal.
-void RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
-  const DWORD attributes = GetFileAttributesA(file.path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+// for. False when the name stands for nothing.
+bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
+  // Asking for no access opens a device (NUL, CON, COM1 ...) without acting
+  // on it, a directory with backup semantics, and a link as itself.
+  const HANDLE probe =
+      CreateFileA(file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     RuntimeError("cannot examine", file.path, static_cast<int>(error));
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+  const DWORD type = GetFileType(probe);
+  BY_HANDLE_FILE_INFORMATION status{};
+  const BOOL examined = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &status);
+  const DWORD error = GetLastError();
+  CloseHandle(probe);
+  if (type != FILE_TYPE_DISK) RuntimeError("not a regular file:", file.path, 0);
+  if (!examined) RuntimeError("cannot examine", file.path, static_cast<int>(error));
+  if ((status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     RuntimeError("not a regular file:", file.path, 0);
   // A symbolic link or junction: the replacement would take the link's
   // place and leave its target as it was.
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+  if ((status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
     RuntimeError("cannot replace a linked file:", file.path, 0);
-  // Devices (NUL, CON, COM1 ...) answer to names like files. Asking for no
-  // access opens one without acting on it.
-  const HANDLE probe = CreateFileA(file.path.c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return;
-  const DWORD type = GetFileType(probe);
-  CloseHandle(probe);
-  if (type != FILE_TYPE_DISK) RuntimeError("not a regular file:", file.path, 0);
+  return true;
 }
 
 // Removes what killed runs left beside the file: new-contents files whose
@@ -223,14 +241,22 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   file->folder = file->path.substr(0, separator + 1);
   file->base = file->path.substr(separator + 1);
   file->lock_path = file->path + ".lock";
-  RefuseWhatIsNoRegularFile(*file);
+  if (!RefuseWhatIsNoRegularFile(*file)) {
+    delete file;
+    return nullptr;
+  }
   TakeLock(*file);
   // Under the lock, what another run of ours left here is a leftover.
   ClearLeftovers(*file);
-  OpenForReading(*file);
-  if (file->file == INVALID_HANDLE_VALUE) return file;
+  if (!OpenForReading(*file)) {
+    UnlockAccountFile(file);
+    return nullptr;
+  }
   if (GetFileType(file->file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", file->path, 0);
   if (!GetFileInformationByHandle(file->file, &file->status)) Fail("cannot examine", file->path);
+  // Planted after the first look: the handle is the link itself.
+  if ((file->status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    RuntimeError("cannot replace a linked file:", file->path, 0);
   file->existed = true;
   return file;
 }
@@ -339,12 +365,15 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
 
   // Another program that has the file open without delete sharing holds the
   // rename off: wait for it as for the lock.
-  WaitForLock(file.path, [&file] {
+  WaitForLock([&file](LockHolder& holder) {
     if (MoveFileExA(file.new_path.c_str(), file.path.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return true;
     const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return false;
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+      holder = HeldByAnotherProgram(file.path);
+      return false;
+    }
     RuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
   }, file.wait_milliseconds);
   ForgetTemporaryFile();

@@ -75,16 +75,17 @@ TEST_F(WindowsAccountFileTest, AFileHeldTooLongEndsTheRunUntouched) {
   const HANDLE held = HoldWithoutDeleteSharing();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EXIT(Replace("[USER=b]\r\n", 300), ::testing::ExitedWithCode(217),
-              Literally("tarvex: another run held the lock for over 300 ms: " + name_));
+              Literally("tarvex: another process held the file for over 300 ms: " + name_));
   CloseHandle(held);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 }
 
 TEST_F(WindowsAccountFileTest, NoProgramRemovesTheLockFileWhileARunHoldsIt) {
+  WriteFile("vellum.ini", "");
   AccountFileHandle* held = LockAccountFile(name_, 0);
   EXPECT_FALSE(DeleteFileA((name_ + ".lock").c_str()));
-  EXPECT_TRUE(ListDir() == std::vector<std::string>{"vellum.ini.lock"});
+  EXPECT_TRUE(ListDir() == (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
   UnlockAccountFile(held);
   // Once let go, it may go.
   EXPECT_TRUE(DeleteFileA((name_ + ".lock").c_str()));

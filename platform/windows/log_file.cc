@@ -59,7 +59,8 @@ void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
 
 LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   HANDLE file = INVALID_HANDLE_VALUE;
-  WaitForLock(path, [&] {
+  WaitForLock([&](LockHolder& holder) {
+    holder = {path, false, {}};
     file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return true;

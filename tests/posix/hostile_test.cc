@@ -3,17 +3,23 @@
 // name, protect it against writing. The file is the old one or a whole new
 // one, and a run that reports success has its change in it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 #include <thread>
 
+#include "tests/posix/protected_symlinks.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -160,6 +166,107 @@ TEST_F(HostileTest, AFileProtectedAgainstWritingIsNotReplaced) {
     EXPECT_EQ(Run({"-mc", "-ua", "-gy", "-iown/vellum.ini"}).status, 0);
     EXPECT_EQ(ReadFile("own/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
   }
+}
+
+// Another user, in a folder that everyone may write and that keeps each
+// user's names to that user (sticky), swaps the account file's name for a
+// link to a path that does not exist, over and over, while the superuser
+// runs the tool. With the system's protection against such links on, no
+// run makes that path or anything beside it: a name the system finds
+// nothing behind is a missing file (101), and a planted link the system
+// will not follow is refused (217).
+TEST_F(HostileTest, ALinkToNothingRacedIntoASharedFolderMakesNothing) {
+  if (!IsRoot()) GTEST_SKIP() << "planting another user's link needs the superuser";
+  const ProtectedSymlinks protection;
+  if (!protection.On()) GTEST_SKIP() << "fs.protected_symlinks cannot be turned on here";
+  ASSERT_EQ(mkdir(Path("shared").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(mkdir(Path("guarded").c_str(), 0755), 0);
+  const std::string name = Path("shared/vellum.ini");
+  const std::string next = Path("shared/next.ini");
+  const std::string target = Path("guarded/nologin");
+
+  std::atomic<bool> stop = false;
+  std::thread attacker([&] {
+    for (unsigned round = 0; !stop; ++round) {
+      WriteFile("shared/next.ini", "[GLOBAL]\r\n");
+      if (lchown(next.c_str(), 65534, 65534) != 0 || rename(next.c_str(), name.c_str()) != 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(round % 300));
+      unlink(name.c_str());
+      if (symlink(target.c_str(), name.c_str()) != 0 || lchown(name.c_str(), 65534, 65534) != 0) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(round % 200));
+      unlink(name.c_str());
+    }
+  });
+  std::map<int, int> statuses;
+  for (int run = 0; run < 300 && !Exists("guarded/nologin"); ++run) {
+    const ToolResult result = Run({"-ma", "-uu" + std::to_string(run), "-ishared/vellum.ini"});
+    ++statuses[result.status];
+    if (result.status != 0 && result.status != 101 && result.status != 217)
+      ADD_FAILURE() << "status " << result.status << ": " << result.err;
+  }
+  stop = true;
+  attacker.join();
+  EXPECT_EQ(ListDir("guarded"), std::vector<std::string>{}) << "a run made the link's target";
+  std::cout << "runs by status:";
+  for (const auto& [status, count] : statuses) std::cout << " " << status << ": " << count;
+  std::cout << "\n";
+}
+
+// Another program that follows the lock protocol: it takes NAME.lock, then
+// appends a line to the account file in place, again and again, while runs
+// add accounts four at a time. No run fails because of it, and every run's
+// account and every line of the writer are in the file.
+TEST_F(HostileTest, AWriterThatTakesTheLockMakesNoRunFail) {
+  WriteFile("vellum.ini", "[GLOBAL]\r\nVersion=1\r\n");
+  const std::string name = Path("vellum.ini");
+  std::atomic<bool> stop = false;
+  std::atomic<int> written = 0;
+  std::thread writer([&] {
+    for (unsigned round = 0; !stop; ++round) {
+      const int lock = open((name + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (lock < 0 || flock(lock, LOCK_EX) != 0) break;
+      const int file = open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      const std::string line = "; w" + std::to_string(written) + "\r\n";
+      const bool wrote = file >= 0 && write(file, line.data(), line.size()) ==
+                                          static_cast<ssize_t>(line.size());
+      if (file >= 0) close(file);
+      close(lock);
+      if (!wrote) break;
+      ++written;
+      std::this_thread::sleep_for(std::chrono::microseconds(round % 2000));
+    }
+  });
+  int failed = 0;
+  std::set<std::string> added;
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::pair<std::string, StartedTool>> runs;
+    for (int k = 0; k < 4; ++k) {
+      std::string user = "u";
+      user.append(std::to_string(round)).append("_").append(std::to_string(k));
+      runs.emplace_back(user, Start({"-ma", "-u" + user, "-gstaff"}));
+    }
+    for (const auto& [user, started] : runs) {
+      const ToolResult result = Wait(started);
+      EXPECT_EQ(result.status, 0) << result.err;
+      if (result.status == 0) added.insert(user);
+      failed += result.status != 0;
+    }
+  }
+  stop = true;
+  writer.join();
+  const std::string text = ReadFile("vellum.ini");
+  std::string accounts;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+    const std::string line = text.substr(at, end - at);
+    if (line.compare(0, 3, "; w") != 0) accounts += line;
+    else --written;
+    at = end;
+  }
+  EXPECT_EQ(WholeAccounts(accounts), added);
+  EXPECT_EQ(written, 0) << "lines of the writer lost";
+  std::cout << "200 runs beside a writer that takes the lock: " << failed << " failed\n";
 }
 
 }  // namespace

@@ -243,6 +243,8 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
     fs::permissions(Path("ro"), fs::perms::owner_all);
     fs::remove(Path("ro/vellum.ini.lock"));
     WriteFile("ro/vellum.ini", old);
+    // The user's own file: only the folder is in the way.
+    ASSERT_EQ(chown(Path("ro/vellum.ini").c_str(), 65534, 65534), 0);
     fs::permissions(Path("ro/vellum.ini"), fs::perms(0666));
     if (c.lock_there) {
       WriteFile("ro/vellum.ini.lock", "");
@@ -371,13 +373,19 @@ TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
   WriteFile("shared/vellum.ini", old);
   ASSERT_EQ(chown(Path("shared/vellum.ini").c_str(), 0, 65534), 0);
   ASSERT_EQ(chmod(Path("shared/vellum.ini").c_str(), 0664), 0);
+  // Said before anything is written, with what to do.
   const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-ishared/vellum.ini"});
-  ExpectRuntimeError(result, "Operation not permitted");
+  ExpectRuntimeError(result, "cannot give a new file the owner and group of " +
+                                 Path("shared/vellum.ini") +
+                                 ": run as root or as the file's owner, e.g. with sudo -u root\n");
   EXPECT_TRUE(SameBytes(ReadFile("shared/vellum.ini"), old));
   struct stat after;
   ASSERT_EQ(stat(Path("shared/vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_FALSE(HasNewContents("shared"));
+  EXPECT_EQ(ListDir("shared"), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+  // A run that changes nothing writes nothing, and goes through.
+  EXPECT_EQ(RunAsNobody({"-md", "-unobody", "-ishared/vellum.ini"}).status, 0);
+  EXPECT_TRUE(SameBytes(ReadFile("shared/vellum.ini"), old));
 
   // The user's own file in the same folder stays the user's.
   WriteFile("shared/own.ini", old);

@@ -2,12 +2,18 @@
 // group and mode, access control lists and extended attributes, symbolic
 // links, FIFOs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <thread>
 
 #include "tests/account_texts.h"
 #include "tests/store_fixture.h"
@@ -125,6 +131,169 @@ TEST_F(PosixStoreTest, AFifoIsLeftAlone) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: not a regular file: " + Path("vellum.ini") + "\n");
   EXPECT_FALSE(HasNewContents());
+}
+
+// An flock that another process holds. The file is opened for reading only:
+// that is all a process needs to hold it.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path)
+      : fd_(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_EQ(flock(fd_, LOCK_EX), 0) << path;
+  }
+  ~HeldFile() { Release(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A writer that follows the lock protocol (takes vellum.ini.lock, then
+// changes the file in place) while a run waits: the run goes on from the
+// file as the writer left it, and keeps the writer's change.
+TEST_F(PosixStoreTest, AWriterThatTakesTheLockIsWaitedForAndKept) {
+  WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
+  HeldFile writer(Path("vellum.ini.lock"));
+  const StartedTool run = Start({"-ma", "-ub"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  {
+    std::ofstream append(Path("vellum.ini"), std::ios::binary | std::ios::app);
+    append << "Group2=y\r\n";
+  }
+  writer.Release();
+  const ToolResult result = Wait(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\nGroup2=y\r\n[USER=b]\r\ntarvex=1\r\n");
+}
+
+// The lock file replaced, while a run waits, by another one that is held:
+// once the first is let go the run finds that NAME.lock is no longer the
+// file it holds, and waits for the new one.
+TEST_F(PosixStoreTest, ALockFileReplacedByAHeldOneIsWaitedForAgain) {
+  WriteFile("vellum.ini", "");
+  HeldFile first(Path("vellum.ini.lock"));
+  const StartedTool run = Start({"-ma", "-ub"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  HeldFile second(Path("vellum.ini.lock2"));
+  ASSERT_EQ(rename(Path("vellum.ini.lock2").c_str(), Path("vellum.ini.lock").c_str()), 0);
+  first.Release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(StillRunning(run)) << "the run went on while the lock file was held";
+  EXPECT_EQ(ReadFile("vellum.ini"), "");
+  second.Release();
+  const ToolResult result = Wait(run);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\ntarvex=1\r\n");
+}
+
+// A wait of over a second says, once, on standard error, which file is
+// held and by which process; a quiet run says nothing. Standard output and
+// the exit status are those of any run.
+TEST_F(PosixStoreTest, ALongWaitNamesTheFileHeldAndItsHolder) {
+  const std::string holder = "held by process " + std::to_string(getpid()) + " (";
+  struct {
+    const char* label;
+    const char* held;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } const cases[] = {
+      {"the lock file", "vellum.ini.lock", {"-ma", "-ub"}, "User Add Successful\r\n",
+       "tarvex: waiting for " + Path("vellum.ini.lock") + ", " + holder},
+      {"the account file, by a reader", "vellum.ini", {"-ma", "-uc"}, "User Add Successful\r\n",
+       "tarvex: waiting for " + Path("vellum.ini") + ", " + holder},
+      {"quiet", "vellum.ini.lock", {"-ma", "-ud", "-q"}, "", ""},
+  };
+  WriteFile("vellum.ini", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    HeldFile held(Path(c.held));
+    const StartedTool run = Start(c.args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    held.Release();
+    const ToolResult result = Wait(run);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    if (c.err.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+  }
+}
+
+// A lock file made by a run gives no access that the account file does not
+// give, and belongs to the file's owner and group; a new log gives others
+// no access. A process that could open them could hold them and make every
+// run wait.
+TEST_F(PosixStoreTest, TheLockFileAndANewLogLetNobodyElseHoldThem) {
+  const mode_t old_umask = umask(0);
+  WriteFile("vellum.ini", "");
+  ASSERT_EQ(chmod(Path("vellum.ini").c_str(), 0640), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Path("vellum.ini").c_str(), 65534, 65534), 0);
+  }
+  const ToolResult result = Run({"-ma", "-ub", "-l"});
+  umask(old_umask);
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat file {};
+  struct stat lock {};
+  struct stat log {};
+  ASSERT_EQ(stat(Path("vellum.ini").c_str(), &file), 0);
+  ASSERT_EQ(stat(Path("vellum.ini.lock").c_str(), &lock), 0);
+  ASSERT_EQ(stat(Path("tarvex.log").c_str(), &log), 0);
+  EXPECT_EQ(lock.st_mode & 07777, 0640u);
+  EXPECT_EQ(lock.st_uid, file.st_uid);
+  EXPECT_EQ(lock.st_gid, file.st_gid);
+  EXPECT_EQ(log.st_mode & 07, 0u);
+}
+
+// The account file removed, or swapped for a link to nothing, while a run
+// waits for the lock: the file is missing (101), and nothing is made in its
+// place or where the link points.
+TEST_F(PosixStoreTest, AFileGoneWhileARunWaitsIsMissingAndNotMade) {
+  fs::create_directory(Path("elsewhere"));
+  struct {
+    const char* label;
+    std::function<void()> take_away;
+    std::vector<std::string> left;
+  } const cases[] = {
+      {"removed", [this] { fs::remove(Path("vellum.ini")); }, {}},
+      {"a link to nothing in its place",
+       [this] {
+         fs::remove(Path("vellum.ini"));
+         fs::create_symlink(Path("elsewhere/vellum.ini"), Path("vellum.ini"));
+       },
+       {"vellum.ini"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(Path("vellum.ini"));
+    WriteFile("vellum.ini", "[USER=a]\r\n");
+    std::vector<std::string> left = {PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "elsewhere"};
+    left.insert(left.end(), c.left.begin(), c.left.end());
+    left.push_back("vellum.ini.lock");
+    std::sort(left.begin(), left.end());
+    {
+      HeldFile lock(Path("vellum.ini.lock"));
+      const StartedTool run = Start({"-ma", "-ub", "-gstaff"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      c.take_away();
+      lock.Release();
+      const ToolResult result = Wait(run);
+      EXPECT_EQ(result.status, 101) << result.err;
+      EXPECT_EQ(result.out,
+                RefusalOutput(101, "INI File Not Found", "b", "", "staff", "a", Path("vellum.ini")));
+    }
+    EXPECT_EQ(ListDir(), left);
+    EXPECT_EQ(ListDir("elsewhere"), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

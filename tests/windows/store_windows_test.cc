@@ -45,7 +45,10 @@ TEST_F(WindowsStoreTest, AFileAnotherProgramHoldsIsWaitedForThenLeftAlone) {
   result = Run({"-ma", "-ub", "-gstaff"});
   CloseHandle(held);
   EXPECT_EQ(result.status, 217);
-  EXPECT_EQ(result.err, "tarvex: another run held the lock for over 15 seconds: " +
+  // After a second the run says what it waits for; after 15 it gives up.
+  EXPECT_EQ(result.err, "tarvex: waiting for " + Path("vellum.ini") +
+                            ", held by another program\ntarvex: another process held the file "
+                            "for over 15 seconds: " +
                             Path("vellum.ini") + "\n");
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
   EXPECT_EQ(ListDir(), Untouched());
@@ -73,6 +76,22 @@ TEST_F(WindowsStoreTest, HiddenAndSystemAttributesStay) {
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
   EXPECT_EQ(GetFileAttributesA(Path("vellum.ini").c_str()) & kept, kept);
   SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A name that stands for a device is refused before anything is made
+// beside it: no "CON.lock".
+TEST_F(WindowsStoreTest, ADeviceIsRefusedBeforeAnythingIsMade) {
+  for (const char* device : {"CON", "NUL", "nul", "COM1"}) {
+    SCOPED_TRACE(device);
+    const ToolResult result = Run({"-ma", "-ub", std::string("-i") + device});
+    // "not a regular file", or, where the system will not open the device
+    // even to look at it (wine's CON), "cannot examine".
+    EXPECT_EQ(result.status, 217) << result.err;
+    EXPECT_TRUE(result.err.rfind("tarvex: not a regular file: ", 0) == 0 ||
+                result.err.rfind("tarvex: cannot examine ", 0) == 0)
+        << result.err;
+    EXPECT_EQ(ListDir(), (std::vector<std::string>{PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME}));
+  }
 }
 
 }  // namespace
