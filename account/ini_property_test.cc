@@ -1,9 +1,11 @@
 // Random files and random calls: the engine's promises hold for all of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
+#include "account/ini_reference.h"
 #include "account/ini_testing.h"
 #include "account/ini_text.h"
 #include "platform/ascii_case.h"
@@ -127,24 +129,29 @@ KeyMap Read(IniDocument& document, const std::string& section) {
 // copy of a deleted section, the first copy of a written one.
 std::string WithoutEdited(const std::string& text, const std::vector<std::string>& deleted,
                           const std::vector<std::string>& written) {
-  std::vector<std::string> names = deleted;
-  names.insert(names.end(), written.begin(), written.end());
-  IniScanner scanner(names);
-  scanner.Feed(text);
-  scanner.Finish();
-  std::vector<ByteRange> cut;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::vector<ByteRange>& copies = scanner.Sections()[i].copies;
-    if (i < deleted.size())
-      cut.insert(cut.end(), copies.begin(), copies.end());
-    else if (!copies.empty())
-      cut.push_back(copies.front());
+  std::vector<ini_reference::Line> kept;
+  std::vector<std::string> first_seen;
+  bool dropping = false;
+  for (const ini_reference::Line& line : ini_reference::SplitLines(text)) {
+    if (line.header) {
+      const auto named = [&line](const std::string& section) {
+        return ini_reference::Same(line.name, section);
+      };
+      const bool first = std::none_of(first_seen.begin(), first_seen.end(), named);
+      if (first) first_seen.push_back(line.name);
+      dropping = std::any_of(deleted.begin(), deleted.end(), named) ||
+                 (first && std::any_of(written.begin(), written.end(), named));
+    }
+    if (!dropping) kept.push_back(line);
   }
-  std::sort(cut.begin(), cut.end(), [](const ByteRange& a, const ByteRange& b) { return a.start > b.start; });
-  std::string rest = text;
-  for (const ByteRange& range : cut)
-    rest.erase(static_cast<std::size_t>(range.start), static_cast<std::size_t>(range.end - range.start));
-  return rest;
+  return ini_reference::Join(kept);
+}
+
+// True when some header of the text names the section.
+bool HasSection(const std::string& text, const std::string& section) {
+  for (const ini_reference::Line& line : ini_reference::SplitLines(text))
+    if (line.header && ini_reference::Same(line.name, section)) return true;
+  return false;
 }
 
 TEST(IniProperty, RandomEditsKeepTheirPromises) {
@@ -156,11 +163,13 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + "\nfile: " +
                    ::testing::PrintToString(old));
 
-      // The model: each section's keys, from the old file, changed call by call.
+      // The model: each section's keys as the reference reads the old file,
+      // changed call by call. A file that reads as UTF-16 reads as nothing.
       std::map<std::string, KeyMap> model;
       std::map<std::string, bool> deleted;
-      IniDocument old_document = DocumentOver(old, 64 * 1024);
-      for (const std::string& section : kSections) model[section] = Read(old_document, section);
+      const std::vector<ini_reference::Line> old_lines = ini_reference::SplitLines(old);
+      for (const std::string& section : kSections)
+        model[section] = ini_reference::ReadReference(old_lines, section);
       for (const IniCall& call : calls) {
         const std::string& name = Canonical(call.section);
         KeyMap& keys = model[name];
@@ -169,8 +178,8 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
           deleted[name] = true;
           continue;
         }
-        const std::string key = AsciiLower(std::string(TrimNameSpaces(call.key)));
-        const std::string value(ReadIniValue(call.value));
+        const std::string key = ini_reference::Folded(ini_reference::TrimSpaces(call.key));
+        const std::string value = ini_reference::ValueRead(call.value);
         if (value.empty())
           keys.erase(key);
         else
@@ -196,8 +205,10 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
         IniDocument written = DocumentOver(text, chunk);
         for (const std::string& section : kSections) {
           SCOPED_TRACE(section);
-          EXPECT_EQ(Read(document, section), model[section]);
-          EXPECT_EQ(Read(written, section), model[section]);
+          EXPECT_EQ(Read(document, section), ini_reference::IsUtf16(old) ? KeyMap{} : model[section]);
+          EXPECT_EQ(Read(written, section), ini_reference::IsUtf16(text) ? KeyMap{} : model[section]);
+          EXPECT_EQ(ini_reference::ReadReference(ini_reference::SplitLines(text), section),
+                    model[section]);
         }
       }
 
@@ -215,10 +226,7 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
         if (deleted[section]) {
           gone.push_back(section);
           if (!written_after) {
-            IniScanner scanner({section});
-            scanner.Feed(first_text);
-            scanner.Finish();
-            EXPECT_TRUE(scanner.Sections()[0].copies.empty()) << section << " survived its delete";
+            EXPECT_FALSE(HasSection(first_text, section)) << section << " survived its delete";
           }
         } else {
           changed_first.push_back(section);

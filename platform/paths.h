@@ -25,3 +25,23 @@ std::string DirectoryPart(std::string_view path, PathStyle style = NativePathSty
 // without an extension gets it appended.
 std::string ChangeExtension(std::string_view path, std::string_view extension,
                             PathStyle style = NativePathStyle());
+
+// A path as the system's own calls read it, cut into the folder that holds
+// its last name and that name. Unlike DirectoryPart, which follows the
+// tool's rule, this follows the system's: "/" separates on POSIX, "\" and
+// "/" on Windows.
+struct FolderAndName {
+  std::string Folder;
+  std::string Name;
+};
+
+// The folder is "." when the path has no separator (on Windows, a path that
+// starts with a drive and its colon has that drive, "C:", as its folder); a
+// root ("/", "\", "C:\") keeps its separator, any other folder loses it.
+FolderAndName SplitFolderPath(std::string_view path, PathStyle style = NativePathStyle());
+
+// A name in a folder: the folder, the style's separator ("/" or "\") and the
+// name; no separator is added after a folder that ends in one or, on
+// Windows, after a bare drive ("C:").
+std::string JoinFolderPath(std::string_view folder, std::string_view name,
+                           PathStyle style = NativePathStyle());

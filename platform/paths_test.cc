@@ -52,4 +52,42 @@ TEST(Paths, DirectoryPartAndExtensionInWindowsStyle) {
   }
 }
 
+// Each row: the path, the folder and name it splits into, and what joining
+// them back gives (the path itself unless the split had to supply a folder
+// or the separator is spelled another way).
+TEST(Paths, SplitsAndJoinsFolderPathsInBothStyles) {
+  struct {
+    PathStyle style;
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* joined;
+  } const cases[] = {
+      {PathStyle::Posix, "/srv/files/vellum.ini", "/srv/files", "vellum.ini", "/srv/files/vellum.ini"},
+      {PathStyle::Posix, "/vellum.ini", "/", "vellum.ini", "/vellum.ini"},
+      {PathStyle::Posix, "vellum.ini", ".", "vellum.ini", "./vellum.ini"},
+      {PathStyle::Posix, "data/vellum.ini", "data", "vellum.ini", "data/vellum.ini"},
+      {PathStyle::Posix, "C:\\srv\\v.ini", ".", "C:\\srv\\v.ini", "./C:\\srv\\v.ini"},
+      {PathStyle::Posix, "a:b/c", "a:b", "c", "a:b/c"},
+      {PathStyle::Posix, "data/", "data", "", "data/"},
+      {PathStyle::Windows, "C:\\srv\\vellum.ini", "C:\\srv", "vellum.ini", "C:\\srv\\vellum.ini"},
+      {PathStyle::Windows, "C:\\vellum.ini", "C:\\", "vellum.ini", "C:\\vellum.ini"},
+      {PathStyle::Windows, "C:/data/v.ini", "C:/data", "v.ini", "C:/data\\v.ini"},
+      {PathStyle::Windows, "C:/v.ini", "C:/", "v.ini", "C:/v.ini"},
+      {PathStyle::Windows, "\\\\server\\share\\v.ini", "\\\\server\\share", "v.ini",
+       "\\\\server\\share\\v.ini"},
+      {PathStyle::Windows, "\\v.ini", "\\", "v.ini", "\\v.ini"},
+      {PathStyle::Windows, "C:v.ini", "C:", "v.ini", "C:v.ini"},
+      {PathStyle::Windows, "v.ini", ".", "v.ini", ".\\v.ini"},
+      {PathStyle::Windows, "data\\sub/v.ini", "data\\sub", "v.ini", "data\\sub\\v.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const FolderAndName split = SplitFolderPath(c.path, c.style);
+    EXPECT_EQ(split.Folder, c.folder);
+    EXPECT_EQ(split.Name, c.name);
+    EXPECT_EQ(JoinFolderPath(split.Folder, split.Name, c.style), c.joined);
+  }
+}
+
 }  // namespace

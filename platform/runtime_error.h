@@ -16,13 +16,13 @@ inline constexpr int kRuntimeErrorStatus = 217;
 // hexadecimal digits locate the caller in the executable; also writes
 // "tarvex: <what> <file>: <reason>" on standard error, quiet mode or not, the
 // reason being the system's text for error_number (left out when it is 0).
-// Removes the registered temporary files, then ends the process with 217.
+// Removes the registered temporary file, then ends the process with 217.
 // Never calls back into the tool.
 [[noreturn]] void RuntimeError(std::string_view what, std::string_view file,
                                int error_number);
 
 // A file that must not outlive the process: removed when the process ends
 // through EndProcess or RuntimeError before ForgetTemporaryFile is called.
-// One file at a time is enough for the tool.
+// One file at a time: registering another replaces the first.
 void RegisterTemporaryFile(const std::string& path);
 void ForgetTemporaryFile();

@@ -3,8 +3,10 @@
 # over its seed corpus in fuzz/corpus/<target>/.
 #   bash scripts/fuzz.sh            # each target for 15 seconds
 #   bash scripts/fuzz.sh 3600       # each target for an hour
-# New inputs go to a scratch folder, not into the repository; a crash leaves
-# its input in the scratch folder, named in the output, and fails the run.
+# New inputs go to a scratch folder, removed at the end, not into the
+# repository. A crash, leak or timeout fails the run; its input is kept as
+# fuzz/<crash-...> (named in the output) to be looked at and, once fixed,
+# added to the target's corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}

@@ -11,17 +11,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 packages=(cmake make ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 locales faketime
           unzip)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-sudo=""
-[ "$(id -u)" = 0 ] || sudo="sudo"
-if ((${#missing[@]})); then
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+. scripts/install-missing.sh
+install_missing "${packages[@]}"
 # wine takes its regional settings from the Linux locale; one that is not
 # generated silently counts as United States English.
 wanted=(en_US.UTF-8 de_DE.UTF-8)

@@ -28,20 +28,7 @@ packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev stra
           dpkg-dev groff man-db acl attr)
 
 jobs=$(nproc)
-sudo=""
-[ "$(id -u)" = 0 ] || sudo="sudo"
-
-install_missing() {
-  local missing=() package
-  for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-      missing+=("$package")
-  done
-  if ((${#missing[@]})); then
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-}
+. scripts/install-missing.sh
 
 # configure FOLDER [CMAKE ARGUMENTS...]
 configure() {
@@ -150,7 +137,7 @@ for stage in "${stages[@]}"; do
   declare -F "stage_$stage" >/dev/null || { echo "no stage $stage (stages: ${all_stages[*]})"; exit 2; }
 done
 
-install_missing
+install_missing "${packages[@]}"
 for stage in "${stages[@]}"; do
   echo "== $stage"
   start=$SECONDS

@@ -25,9 +25,6 @@ inline std::string Literally(std::string_view text) {
   return pattern;
 }
 
-// A death test's child that runs the whole test again (as every one does on
-// Windows) works in its parent's folder, named in kScratchDirVariable, so
-// that what it leaves there is what the parent finds after it.
 // The bytes of the file at path; empty when it cannot be read.
 inline std::string ReadWholeFile(const std::string& path) {
   std::ostringstream bytes;
@@ -40,6 +37,9 @@ class ScratchDirTest : public ::testing::Test {
   static constexpr const char* kScratchDirVariable = "TARVEX_TEST_SCRATCH_DIR";
 
   void SetUp() override {
+    // A death test's child that runs the whole test again (as every one does on
+    // Windows) works in its parent's folder, named in kScratchDirVariable, so
+    // that what it leaves there is what the parent finds after it.
     if (const char* parents = std::getenv(kScratchDirVariable); parents && *parents) {
       dir_ = parents;
       return;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "passwd/passwd_system.h"
+#include "tests/stored_password.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -36,25 +36,6 @@ const std::string kJdoeLines =
     "Group=staff\r\nHomedir=/home/jdoe\r\nEnable=YES\r\n"
     "access1=/A,R\r\naccess2=/B,R\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n";
 
-// "$6$", a salt of 16 characters, "$" and a hash of 86, both drawn from
-// the crypt alphabet.
-bool IsSha512Crypt(const std::string& text) {
-  const char alphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  return text.size() == 106 && text.compare(0, 3, "$6$") == 0 && text[19] == '$' &&
-         text.substr(3, 16).find_first_not_of(alphabet) == std::string::npos &&
-         text.substr(20).find_first_not_of(alphabet) == std::string::npos;
-}
-
-// The password hashed with the setting of an encoded one ("$6$" and its
-// salt), by the system's SHA-512-crypt: equal to it when the password is
-// the one encoded.
-std::string Crypt(const std::string& plain, const std::string& encoded) {
-  char hashed[256];
-  if (!HashPassword(plain.c_str(), encoded.substr(0, 20).c_str(), hashed, sizeof hashed))
-    return "(cannot hash)";
-  return hashed;
-}
-
 // The run-time error line: the status and eight upper-case hexadecimal digits.
 bool IsRuntimeErrorLine(const std::string& text) {
   const std::string head = "Runtime error 217 at ";
@@ -72,15 +53,8 @@ class UpdateTest : public ToolTest {
     return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
   }
 
-  // The value of the Password line that opens the user's section; empty
-  // when there is none.
   std::string StoredPassword(const std::string& user) const {
-    const std::string file = ReadFile("vellum.ini");
-    const std::string opening = "[USER=" + user + "]\r\nPassword=";
-    const std::size_t at = file.find(opening);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + opening.size();
-    return file.substr(from, file.find("\r\n", from) - from);
+    return StoredPasswordOf(ReadFile("vellum.ini"), user);
   }
 
   // Puts the stand-in password library in the real one's place.
@@ -243,11 +217,9 @@ TEST_F(UpdateTest, StoredPasswordsVerifyWithTheSystemsHash) {
   const std::string jdoe = StoredPassword("jdoe");
   const std::string bob = StoredPassword("bob");
 
-  EXPECT_TRUE(IsSha512Crypt(jdoe)) << jdoe;
-  EXPECT_TRUE(IsSha512Crypt(bob)) << bob;
-  EXPECT_EQ(Crypt(plain, jdoe), jdoe);
-  EXPECT_EQ(Crypt(plain, bob), bob);
-  EXPECT_NE(Crypt("S3cret", jdoe), jdoe);
+  EXPECT_TRUE(PasswordVerifies(plain, jdoe));
+  EXPECT_TRUE(PasswordVerifies(plain, bob));
+  EXPECT_FALSE(PasswordVerifies("S3cret", jdoe));
   // Two adds of one password draw different salts.
   EXPECT_NE(jdoe.substr(0, 20), bob.substr(0, 20));
   EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);

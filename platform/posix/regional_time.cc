@@ -8,7 +8,7 @@
 #include <locale.h>
 #include <time.h>
 
-#include "platform/posix/time_formats.h"
+#include "platform/time_formats.h"
 
 namespace {
 

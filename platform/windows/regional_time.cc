@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/windows/date_picture.h"
+#include "platform/date_picture.h"
 
 namespace {
 

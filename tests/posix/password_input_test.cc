@@ -3,7 +3,6 @@
 // never shown, read only when the run will use it and before the account
 // file is locked, and gone from the tool's memory once the password library
 // has it.
-#include <crypt.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "platform/account_file.h"
+#include "tests/stored_password.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -36,27 +36,10 @@ std::string Cause(const std::string& cause) {
   return "tarvex: password not usable: " + cause + "\n";
 }
 
-// True when the hash stored for the user is the plain password's.
-::testing::AssertionResult Verifies(const std::string& plain, const std::string& stored) {
-  if (stored.compare(0, 3, "$6$") != 0)
-    return ::testing::AssertionFailure() << "stored: " << stored;
-  const char* again = crypt(plain.c_str(), stored.c_str());
-  if (again == nullptr || stored != again)
-    return ::testing::AssertionFailure() << "does not verify: " << stored;
-  return ::testing::AssertionSuccess();
-}
-
 class PasswordInputTest : public ToolTest {
  protected:
-  // The value of the user's Password key; empty when there is none.
   std::string StoredPassword(const std::string& user) const {
-    const std::string file = ReadFile("vellum.ini");
-    const std::size_t section = file.find("[USER=" + user + "]\r\n");
-    if (section == std::string::npos) return "";
-    const std::size_t key = file.find("\r\nPassword=", section);
-    if (key == std::string::npos) return "";
-    const std::size_t from = key + 11;
-    return file.substr(from, file.find("\r\n", from) - from);
+    return StoredPasswordOf(ReadFile("vellum.ini"), user);
   }
 
   // Opens a file holding these bytes, to be standard input of runs.
@@ -101,7 +84,7 @@ TEST_F(PasswordInputTest, APipedPasswordIsStoredEncoded) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kAdded);
   EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(Verifies("S3cret pass", StoredPassword("jdoe")));
+  EXPECT_TRUE(PasswordVerifies("S3cret pass", StoredPassword("jdoe")));
   EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);
 }
 
@@ -126,7 +109,7 @@ TEST_F(PasswordInputTest, ThePasswordIsTheFirstLineWithoutItsLineEnd) {
     const ToolResult result = RunWithInput({"-mc", "-ujdoe", "-s"}, c.input);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(Verifies(c.password, StoredPassword("jdoe")));
+    EXPECT_TRUE(PasswordVerifies(c.password, StoredPassword("jdoe")));
   }
 }
 
@@ -174,8 +157,8 @@ TEST_F(PasswordInputTest, EachRunTakesOneLineOfASharedInput) {
   EXPECT_EQ(RunReading({"-ma", "-ua", "-s"}, fd).status, 0);
   EXPECT_EQ(RunReading({"-ma", "-ub", "-s"}, fd).status, 0);
   close(fd);
-  EXPECT_TRUE(Verifies("first", StoredPassword("a")));
-  EXPECT_TRUE(Verifies("second", StoredPassword("b")));
+  EXPECT_TRUE(PasswordVerifies("first", StoredPassword("a")));
+  EXPECT_TRUE(PasswordVerifies("second", StoredPassword("b")));
 }
 
 // A line too long to be a password is refused as soon as that shows: the
@@ -287,7 +270,7 @@ TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
   ASSERT_EQ(write(pipe_fds[1], "pw\n", 3), 3);
   close(pipe_fds[1]);
   EXPECT_EQ(Wait(first).status, 0);
-  EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
+  EXPECT_TRUE(PasswordVerifies("pw", StoredPassword("jdoe")));
   EXPECT_NE(ReadFile("vellum.ini").find("[USER=bob]"), std::string::npos);
 }
 
@@ -318,7 +301,7 @@ TEST_F(PasswordInputTest, AValueAfterTheInputSwitchIsMaskedAndWarnedOf) {
   const std::string log = ReadFile("tarvex.log");
   EXPECT_NE(log.find("tarvex -ma -ujdoe -s******** -l \r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
+  EXPECT_TRUE(PasswordVerifies("pw", StoredPassword("jdoe")));
 }
 
 TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
@@ -476,7 +459,7 @@ TEST_F(PasswordInputTest, AtATerminalThePasswordIsTypedTwiceWithoutEcho) {
   // nothing typed shows, and standard output holds only the result.
   EXPECT_EQ(run.Shown(), "Password: \r\nPassword again: \r\n");
   EXPECT_EQ(ReadFile("out"), kAdded);
-  EXPECT_TRUE(Verifies("S3cret!", StoredPassword("jdoe")));
+  EXPECT_TRUE(PasswordVerifies("S3cret!", StoredPassword("jdoe")));
 }
 
 TEST_F(PasswordInputTest, AtATerminalARefusalPutsTheEchoBack) {
@@ -543,7 +526,7 @@ TEST_F(PasswordInputTest, AtATerminalDifferingEntriesAreAskedForAgainThreeTimes)
       run.Type("S3cret!\r");
       EXPECT_EQ(run.Wait(), 0);
       EXPECT_EQ(ReadFile("out"), "User Change Successful\r\n");
-      EXPECT_TRUE(Verifies("S3cret!", StoredPassword("jdoe")));
+      EXPECT_TRUE(PasswordVerifies("S3cret!", StoredPassword("jdoe")));
     } else {
       EXPECT_EQ(run.Wait(), 106);
       EXPECT_NE(run.Shown().find("tarvex: password not usable: the two entries differ"),

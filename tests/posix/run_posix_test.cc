@@ -4,50 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/account_file_name.h"
 #include "tests/tool_fixture.h"
 
 namespace {
 
 using PosixRunTest = ToolTest;
 
-TEST_F(PosixRunTest, TheAccountFileIsResolvedBesideTheExecutable) {
-  const std::string elsewhere = Path("elsewhere");
-  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(Path("folder.ini").c_str(), 0755), 0);
-  WriteFile("users.ini", "");
-  WriteFile("elsewhere/local.ini", "");
-  WriteFile("data/users.ini", "");
-  WriteFile("c:\\srv\\users.ini", "");  // on POSIX "\" and ":" are ordinary characters
-  struct {
-    const char* label;
-    std::string name;     // the -i value
-    std::string cwd;
-    int status;           // 104: found (bad mode); 101: not found
-    std::string shown;    // the resolved path in the error block
-  } const cases[] = {
-      {"bare name beside the executable", "users.ini", elsewhere, 104, Path("users.ini")},
-      {"bare name is not looked for in the current directory", "local.ini", elsewhere, 101,
-       Path("local.ini")},
-      {"relative name with a directory uses the current directory", "data/users.ini", Dir(), 104,
-       "data/users.ini"},
-      {"relative name from elsewhere", "data/users.ini", elsewhere, 101, "data/users.ini"},
-      {"absolute name", Path("data/users.ini"), elsewhere, 104, Path("data/users.ini")},
-      {"backslashes make no directory part", "c:\\srv\\users.ini", elsewhere, 104,
+TEST_F(AccountFileNameTest, OnPosixBackslashesAndColonsAreOrdinaryCharacters) {
+  MakeFolders();
+  WriteFile("c:\\srv\\users.ini", "");
+  ExpectResolved({
+      {"backslashes make no directory part", "c:\\srv\\users.ini", Path("elsewhere"), 104,
        Path("c:\\srv\\users.ini")},
-      {"a directory is no account file", "folder.ini", Dir(), 101, Path("folder.ini")},
-      {"the default name", "", elsewhere, 101, Path("vellum.ini")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::vector<std::string> args = {"-mz"};
-    if (!c.name.empty()) args.push_back("-i" + c.name);
-    const ToolResult result = Run(args, c.cwd);
-    EXPECT_EQ(result.status, c.status);
-    const std::string message = c.status == 101 ? "INI File Not Found"
-                                                : "Bad Mode Parameter - Mode not supported.";
-    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
-  }
+  });
 }
 
 TEST_F(PosixRunTest, AConsoleThatCannotBeWrittenEndsWith217) {

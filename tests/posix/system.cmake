@@ -5,7 +5,7 @@ target_link_libraries(tarvex_tool_tests PRIVATE crypt)
 # the tool's memory when it exits; it reads freed memory on purpose, so it
 # is built without the sanitizers.
 add_library(scanning_passwd SHARED scanning_passwd.cc)
-target_include_directories(scanning_passwd PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(scanning_passwd PRIVATE tarvex_test_headers)
 target_compile_options(scanning_passwd PRIVATE -fno-sanitize=all)
 add_dependencies(tarvex_tool_tests scanning_passwd)
 target_compile_definitions(tarvex_tool_tests PRIVATE

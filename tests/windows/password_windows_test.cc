@@ -2,7 +2,7 @@
 // batch script gives it ("tarvex ... -s < password.txt").
 #include <gtest/gtest.h>
 
-#include "passwd/passwd_system.h"
+#include "tests/stored_password.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -20,15 +20,7 @@ class WindowsPasswordTest : public ToolTest {
 
   // The stored password of jdoe, hashed again from plain with its salt.
   ::testing::AssertionResult Verifies(const std::string& plain) const {
-    const std::string file = ReadFile("vellum.ini");
-    const std::size_t at = file.find("Password=");
-    if (at == std::string::npos) return ::testing::AssertionFailure() << file;
-    const std::string stored = file.substr(at + 9, file.find("\r\n", at) - at - 9);
-    char hashed[256];
-    if (!HashPassword(plain.c_str(), stored.substr(0, 20).c_str(), hashed, sizeof hashed) ||
-        stored != hashed)
-      return ::testing::AssertionFailure() << "does not verify: " << stored;
-    return ::testing::AssertionSuccess();
+    return PasswordVerifies(plain, StoredPasswordOf(ReadFile("vellum.ini"), "jdoe"));
   }
 };
 

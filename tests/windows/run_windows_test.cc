@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/account_file_name.h"
 #include "tests/tool_fixture.h"
 
 namespace {
@@ -48,31 +49,12 @@ TEST_F(WindowsRunTest, ParameterZeroIsTheExecutablesPathNotTheWordTyped) {
   EXPECT_NE(log.find(Tool() + " -mz -l \r\n"), std::string::npos) << log;
 }
 
-TEST_F(WindowsRunTest, TheAccountFileIsResolvedBesideTheExecutable) {
+TEST_F(AccountFileNameTest, OnWindowsDrivesSlashesWildcardsAndTrailingDots) {
+  MakeFolders();
   const std::string elsewhere = Path("elsewhere");
-  std::filesystem::create_directory(elsewhere);
-  std::filesystem::create_directory(Path("data"));
-  std::filesystem::create_directory(Path("folder.ini"));
-  WriteFile("users.ini", "");
-  WriteFile("elsewhere\\local.ini", "");
-  WriteFile("data\\users.ini", "");
   const std::string drive = Dir().substr(0, 2);  // "C:"
   const std::string here = Dir().substr(2);      // the folder on its drive
-  struct {
-    const char* label;
-    std::string name;   // the -i value
-    std::string cwd;
-    int status;         // 104: found (bad mode); 101: not found
-    std::string shown;  // the resolved path in the error block
-  } const cases[] = {
-      {"bare name beside the executable", "users.ini", elsewhere, 104, Path("users.ini")},
-      {"bare name is not looked for in the current directory", "local.ini", elsewhere, 101,
-       Path("local.ini")},
-      {"relative name with a directory uses the current directory", "data\\users.ini", Dir(),
-       104, "data\\users.ini"},
-      {"relative name from elsewhere", "data\\users.ini", elsewhere, 101, "data\\users.ini"},
-      {"absolute name with a drive", Path("data\\users.ini"), elsewhere, 104,
-       Path("data\\users.ini")},
+  ExpectResolved({
       {"a name on the drive's current directory", drive + "users.ini", Dir(), 104,
        drive + "users.ini"},
       {"a path from the drive's root", here + "\\users.ini", elsewhere, 104, here + "\\users.ini"},
@@ -81,18 +63,7 @@ TEST_F(WindowsRunTest, TheAccountFileIsResolvedBesideTheExecutable) {
       {"a wildcard names no file", "user?.ini", Dir(), 101, Path("user?.ini")},
       {"a star names no file", "*.ini", Dir(), 101, Path("*.ini")},
       {"a trailing dot names no file", "users.ini.", Dir(), 101, Path("users.ini.")},
-      {"a directory is no account file", "folder.ini", Dir(), 101, Path("folder.ini")},
-      {"the default name", "", elsewhere, 101, Path("vellum.ini")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::vector<std::string> args = {"-mz"};
-    if (!c.name.empty()) args.push_back("-i" + c.name);
-    const ToolResult result = Run(args, c.cwd);
-    EXPECT_EQ(result.status, c.status);
-    const std::string message = c.status == 101 ? "INI File Not Found" : kBadMode;
-    EXPECT_EQ(result.out, RefusalOutput(c.status, message, "", "", "", "z", c.shown));
-  }
+  });
 }
 
 TEST_F(WindowsRunTest, ANameThatCannotBeExaminedEndsWith217) {

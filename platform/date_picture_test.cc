@@ -1,5 +1,5 @@
 // Windows short date pictures in the settings' own picture language.
-#include "platform/windows/date_picture.h"
+#include "platform/date_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Turning a Windows short date picture into the picture of RegionalSettings.
-#include "platform/windows/date_picture.h"
+#include "platform/date_picture.h"
 
 namespace {
 

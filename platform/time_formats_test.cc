@@ -1,4 +1,4 @@
-#include "platform/posix/time_formats.h"
+#include "platform/time_formats.h"
 
 #include <gtest/gtest.h>
 

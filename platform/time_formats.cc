@@ -1,5 +1,5 @@
 // Turning a POSIX locale's strftime formats into regional settings.
-#include "platform/posix/time_formats.h"
+#include "platform/time_formats.h"
 
 #include <cstddef>
 #include <string_view>
