@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/help.h"
 #include "run/parameter_warnings.h"
 #include "run/parameters.h"
 #include "run/run_state.h"
@@ -34,6 +35,10 @@ void RunTool() {
   Run.OptionList.Clear();
 
   ParseParameters(CommandParameters());
+  // Refused as an unusable command line otherwise, so answering it changes
+  // nothing that works.
+  if (const HelpRequest help = AskedForHelp(CommandParameters()); help != HelpRequest::None)
+    ShowHelpAndHalt(help);
   if (!Run.QuietSwitch)
     for (const std::string& warning : ParameterWarnings(CommandParameters()))
       WriteErrorLine(warning);
