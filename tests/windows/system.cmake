@@ -4,4 +4,4 @@
 add_test(NAME WindowsTimestamps
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/timestamps_test.sh
                  $<TARGET_FILE:tarvex> $<TARGET_FILE:passwd>)
-set_tests_properties(WindowsTimestamps PROPERTIES RUN_SERIAL ON SKIP_RETURN_CODE 77)
+set_tests_properties(WindowsTimestamps PROPERTIES RUN_SERIAL ON SKIP_RETURN_CODE 77 TIMEOUT 600)
