@@ -161,9 +161,10 @@ stage_package() {
   # Whatever happens below, the machine is left without the package.
   trap '"${apt[@]}" purge tarvex >/dev/null 2>&1 || true' EXIT
 
-  [ "$(command -v tarvex)" = /usr/bin/tarvex ] || fail "tarvex is not /usr/bin/tarvex"
+  # By its full path: a tarvex installed under /usr/local may come first on the PATH.
+  [ -x /usr/bin/tarvex ] || fail "the package installed no /usr/bin/tarvex"
   local out
-  out=$(printf 'S3cret\n' | $sudo tarvex -ma -ujdoe -s -gstaff -l | tr -d '\r')
+  out=$(printf 'S3cret\n' | $sudo /usr/bin/tarvex -ma -ujdoe -s -gstaff -l | tr -d '\r')
   [ "$out" = "User Add Successful" ] || fail "the installed tool printed: $out"
   local stored
   stored=$($sudo sed -n 's/^Password=\(.*\)\r$/\1/p' /var/lib/tarvex/vellum.ini)
@@ -171,8 +172,9 @@ stage_package() {
     fail "the stored password does not verify: $stored"
   $sudo grep -q "User Add Successful (jdoe)" /var/log/tarvex/tarvex.log ||
     fail "the run is not in /var/log/tarvex/tarvex.log"
-  [ "$(man -w tarvex)" = /usr/share/man/man1/tarvex.1.gz ] || fail "man tarvex finds no page"
-  tarvex --help | tr -d '\r' | grep -qx '  account file  /usr/lib/tarvex/vellum.ini (unless -i names another)' ||
+  [ "$(MANPATH=/usr/share/man man -w tarvex)" = /usr/share/man/man1/tarvex.1.gz ] ||
+    fail "man tarvex finds no page"
+  /usr/bin/tarvex --help | tr -d '\r' | grep -qx '  account file  /usr/lib/tarvex/vellum.ini (unless -i names another)' ||
     fail "tarvex --help does not name /usr/lib/tarvex/vellum.ini"
   echo "installed: one add through /usr/bin/tarvex, the log and the manual page are there"
 
