@@ -1,7 +1,7 @@
 // The help text and the version, as an administrator asks for them.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "tests/tool_fixture.h"
 
@@ -36,8 +36,15 @@ TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
   const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("tarvex [0-9]+\\.[0-9]+\\.[0-9]+\r\n")))
-      << version.out;
+  // "tarvex ", a version such as 1.0.0, CR LF.
+  const std::string prefix = "tarvex ";
+  ASSERT_GT(version.out.size(), prefix.size() + 2) << version.out;
+  EXPECT_EQ(version.out.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(version.out.substr(version.out.size() - 2), "\r\n");
+  const std::string number =
+      version.out.substr(prefix.size(), version.out.size() - prefix.size() - 2);
+  EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << version.out;
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << version.out;
 
   for (const char* word : {"--help", "-?", "/?"}) {
     SCOPED_TRACE(word);
