@@ -158,8 +158,10 @@ stage_package() {
   fi
   local apt=(env DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -y -q)
   "${apt[@]}" install "$deb" >/dev/null
-  # Whatever happens below, the machine is left without the package.
-  trap '"${apt[@]}" purge tarvex >/dev/null 2>&1 || true' EXIT
+  # Whatever happens below, the machine is left without the package. The
+  # command is spelled out now: the function's variables are gone when the
+  # trap runs.
+  trap "${apt[*]} purge tarvex >/dev/null 2>&1 || true" EXIT
 
   # By its full path: a tarvex installed under /usr/local may come first on the PATH.
   [ -x /usr/bin/tarvex ] || fail "the package installed no /usr/bin/tarvex"
