@@ -5,7 +5,7 @@
 #include <string>
 
 #include "log/log_text.h"
-#include "log/timestamp.h"
+#include "platform/timestamp.h"
 #include "platform/log_file.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"

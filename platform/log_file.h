@@ -24,6 +24,12 @@ LogFileHandle* OpenLogFile(const std::string& path,
 // process through the run-time error path.
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes);
 
+// Appends the bytes to the log file this process holds open (between
+// OpenLogFile and CloseLogFile), in one write; does nothing when none is
+// open. Every failure is ignored: for the run-time error path, which must
+// not fail again.
+void AppendToHeldLogFile(std::string_view bytes);
+
 // Closes the file, letting go of it, and frees the handle. A failure ends
 // the process through the run-time error path.
 void CloseLogFile(LogFileHandle* file);

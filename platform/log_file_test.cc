@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -88,7 +89,23 @@ TEST_F(LogFileTest, ALogHeldTooLongEndsTheRun) {
       },
       ::testing::ExitedWithCode(217),
       Literally("tarvex: another process held the file for over 300 ms: " + LogPath()));
-  EXPECT_EQ(Read(), "old\r\n");
+  // The holder here is the dying process itself, so its run-time error is
+  // recorded in the log it holds (two lines); the opener that gave up
+  // neither cut nor wrote anything.
+  const std::string log = Read();
+  EXPECT_EQ(log.rfind("old\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find(": Runtime error 217 at "), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+}
+
+TEST_F(LogFileTest, TheRunTimeErrorPathWritesOnlyIntoTheLogHeldOpen) {
+  Write("old\r\n");
+  AppendToHeldLogFile("before\r\n");
+  LogFileHandle* log = OpenLogFile(LogPath());
+  AppendToHeldLogFile("held\r\n");
+  CloseLogFile(log);
+  AppendToHeldLogFile("after\r\n");
+  EXPECT_EQ(Read(), "old\r\nheld\r\n");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "platform/log_file.h"
 #include "platform/runtime_report.h"
+#include "platform/timestamp.h"
 
 namespace {
 
@@ -19,13 +21,42 @@ std::string RuntimeErrorLine(std::uint32_t location) {
   return line;
 }
 
-std::string RuntimeErrorReason(std::string_view what, std::string_view file,
-                               std::string_view reason) {
-  std::string text = "tarvex: ";
-  text.append(what);
+namespace {
+
+// what, then the file and the reason when given.
+std::string Cause(std::string_view what, std::string_view file, std::string_view reason) {
+  std::string text(what);
   if (!file.empty()) text.append(" ").append(file);
   if (!reason.empty()) text.append(": ").append(reason);
-  return text.append("\n");
+  return text;
+}
+
+}  // namespace
+
+std::string RuntimeErrorReason(std::string_view what, std::string_view file,
+                               std::string_view reason) {
+  return "tarvex: " + Cause(what, file, reason) + "\n";
+}
+
+std::string RuntimeErrorLogLines(std::string_view stamp, std::uint32_t location,
+                                 std::string_view what, std::string_view file,
+                                 std::string_view reason) {
+  std::string error_line = RuntimeErrorLine(location);
+  error_line.resize(error_line.size() - 2);  // its CR LF
+  std::string lines;
+  for (const std::string& text : {error_line, Cause(what, file, reason)}) {
+    std::string line = std::string(stamp) + ": " + text;
+    // A file name may hold anything; nothing logged may end a line early.
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 32) c = '?';
+    lines.append(line).append("\r\n");
+  }
+  return lines;
+}
+
+void LogRuntimeError(std::uint32_t location, std::string_view what, std::string_view file,
+                     std::string_view reason) {
+  AppendToHeldLogFile(RuntimeErrorLogLines(TimestampNow(), location, what, file, reason));
 }
 
 std::string TakeTemporaryFile() {

@@ -16,6 +16,8 @@ inline constexpr int kRuntimeErrorStatus = 217;
 // hexadecimal digits locate the caller in the executable; also writes
 // "tarvex: <what> <file>: <reason>" on standard error, quiet mode or not, the
 // reason being the system's text for error_number (left out when it is 0).
+// When the run log is open, appends both to it, stamped as its other lines
+// (a log that cannot be written any more is left as it is).
 // Removes the registered temporary file, then ends the process with 217.
 // Never calls back into the tool.
 [[noreturn]] void RuntimeError(std::string_view what, std::string_view file,

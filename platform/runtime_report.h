@@ -15,6 +15,19 @@ std::string RuntimeErrorLine(std::uint32_t location);
 std::string RuntimeErrorReason(std::string_view what, std::string_view file,
                                std::string_view reason);
 
+// The two lines the run log gets: stamp + ": " + the run-time error line,
+// and stamp + ": " + what, file and reason as RuntimeErrorReason joins them
+// (without "tarvex: "), each ending in CR LF, control characters shown as
+// "?".
+std::string RuntimeErrorLogLines(std::string_view stamp, std::uint32_t location,
+                                 std::string_view what, std::string_view file,
+                                 std::string_view reason);
+
+// Writes the two lines into the log this process holds open, if any,
+// stamped with the time now; ignores every failure.
+void LogRuntimeError(std::uint32_t location, std::string_view what, std::string_view file,
+                     std::string_view reason);
+
 // The file RegisterTemporaryFile named, handed over once: empty after
 // ForgetTemporaryFile or an earlier call.
 std::string TakeTemporaryFile();

@@ -29,6 +29,30 @@ TEST(RuntimeReport, TheLineAndTheReason) {
   }
 }
 
+TEST(RuntimeReport, TheLinesForTheLog) {
+  const struct {
+    const char* label;
+    const char* file;
+    const char* reason;
+    const char* lines;
+  } cases[] = {
+      {"file and reason", "/srv/vellum.ini", "No space left on device",
+       "7/3/98 2:05:09 PM: Runtime error 217 at 00004A2F\r\n"
+       "7/3/98 2:05:09 PM: cannot write /srv/vellum.ini: No space left on device\r\n"},
+      {"no reason", "/srv/vellum.ini", "",
+       "7/3/98 2:05:09 PM: Runtime error 217 at 00004A2F\r\n"
+       "7/3/98 2:05:09 PM: cannot write /srv/vellum.ini\r\n"},
+      {"a line break in the name", "/srv/a\r\nb.ini", "",
+       "7/3/98 2:05:09 PM: Runtime error 217 at 00004A2F\r\n"
+       "7/3/98 2:05:09 PM: cannot write /srv/a??b.ini\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RuntimeErrorLogLines("7/3/98 2:05:09 PM", 0x4a2f, "cannot write", c.file, c.reason),
+              c.lines);
+  }
+}
+
 TEST(RuntimeReport, TheTemporaryFileIsHandedOverOnce) {
   RegisterTemporaryFile("vellum.ini.tarvex-new");
   EXPECT_EQ(TakeTemporaryFile(), "vellum.ini.tarvex-new");

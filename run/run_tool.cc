@@ -8,6 +8,7 @@
 #include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/help.h"
 #include "run/input_password.h"
 #include "run/parameter_warnings.h"
 #include "run/parameters.h"
@@ -38,6 +39,10 @@ void RunTool() {
   ProtectPasswordParameters(CommandParameters());
   ParseParameters(CommandParameters());
   SetLockWaitNotice(!Run.QuietSwitch);
+  // Refused as an unusable command line otherwise, so answering it changes
+  // nothing that works.
+  if (const HelpRequest help = AskedForHelp(CommandParameters()); help != HelpRequest::None)
+    ShowHelpAndHalt(help);
   if (!Run.QuietSwitch)
     for (const std::string& warning : ParameterWarnings(CommandParameters()))
       WriteErrorLine(warning);

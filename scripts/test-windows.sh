@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 packages=(cmake make ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 locales faketime
-          unzip)
+          unzip groff)
 . scripts/install-missing.sh
 install_missing "${packages[@]}"
 # wine takes its regional settings from the Linux locale; one that is not
@@ -42,7 +42,7 @@ echo "== windows package"
 (cd build-win && cpack -G ZIP >/dev/null)
 zip=build-win/tarvex-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-windows-x64.zip
 listed=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
-expected="PASSWD.DLL README.md passwd/passwd.def passwd/passwd.h sample/vellum.ini tarvex.exe "
+expected="PASSWD.DLL README.md passwd/passwd.def passwd/passwd.h sample/vellum.ini tarvex.exe tarvex.html "
 if [ "$listed" != "$expected" ]; then
   echo "the package holds: $listed; expected: $expected" >&2
   exit 1

@@ -12,8 +12,10 @@
 #             the zip (scripts/test-windows.sh)                    (build-win)
 #   fuzz      each fuzz target for a short, bounded time            (build-fuzz)
 #   docs      the manual page renders without warnings
-#   package   the .deb from build-plain: installed on this machine, one add
-#             through the installed tool, removed and purged
+#   package   the .deb from build-plain checked by lintian; an install into
+#             a private prefix; the .deb installed on this machine, one
+#             add through the installed tool, reinstalled, removed and
+#             purged (skipped, saying why, where tarvex's files are)
 # Every compile goes through ccache, whose cache (~/.cache/ccache unless
 # CCACHE_DIR says otherwise) persists between runs on the same machine. A
 # stage is a function stage_<name>; a new one is added to the list below.
@@ -25,7 +27,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 all_stages=(plain sanitize windows fuzz docs package)
 packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace ccache
-          dpkg-dev groff man-db acl attr)
+          dpkg-dev groff man-db acl attr lintian)
 
 jobs=$(nproc)
 . scripts/install-missing.sh
@@ -80,44 +82,99 @@ fail() {
   return 1
 }
 
-# The package stage installs into this machine, so it refuses a machine
-# where tarvex is installed already (it would remove it and its accounts),
-# and runs one at a time when several checkouts test at once.
+# What "cmake --install" puts into its prefix, and nothing else.
+installed_files=(bin/tarvex lib/tarvex/libpasswd.so lib/tarvex/tarvex
+                 share/doc/tarvex/README.md share/doc/tarvex/changelog.gz
+                 share/doc/tarvex/copyright share/doc/tarvex/examples/vellum.ini
+                 share/man/man1/tarvex.1.gz)
+
+# The package stage: the .deb from build-plain (a Release build) checked by
+# lintian, an install into a private prefix, then the package installed on
+# this machine, tried, reinstalled, removed and purged. A machine that holds
+# tarvex's files already is left alone: the install part is skipped, with
+# what to do to run it. Runs one at a time when several checkouts test at
+# once.
 stage_package() {
-  if [ ! -f build-plain/CMakeCache.txt ]; then
-    configure build-plain -DCMAKE_BUILD_TYPE=Release -DTARVEX_WERROR=ON
-  fi
+  # The package is made from the Release build; a plain install from it must
+  # not make the folders under /var (a build folder made before may say so).
+  configure build-plain -DCMAKE_BUILD_TYPE=Release -DTARVEX_WERROR=ON -DTARVEX_VAR_LINKS=OFF
   rm -f build-plain/tarvex_*.deb
   # cpack builds what is not built yet, then installs into its staging folder.
   (cd build-plain && cpack -G DEB >/dev/null)
   local deb
   deb=$(realpath build-plain/tarvex_*.deb)
   echo "built $(basename "$deb")"
+  # Errors fail the stage; warnings and notes are shown.
+  local report status=0
+  report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  printf '%s\n' "$report" | grep -v '^running with root privileges' || true
+  ((status == 0)) || fail "lintian reports errors"
+  echo "lintian: no errors"
+
+  local prefix
+  prefix=$(mktemp -d)
+  local var_before
+  var_before=$(ls -d /var/lib/tarvex /var/log/tarvex 2>/dev/null || true)
+  cmake --install build-plain --prefix "$prefix/p" >/dev/null
+  local listed
+  listed=$(cd "$prefix/p" && find . ! -type d | sed 's|^\./||' | sort)
+  rm -rf "$prefix"
+  [ "$listed" = "$(printf '%s\n' "${installed_files[@]}")" ] ||
+    fail "cmake --install into a prefix put there: $listed"
+  [ "$(ls -d /var/lib/tarvex /var/log/tarvex 2>/dev/null || true)" = "$var_before" ] ||
+    fail "cmake --install into a prefix made folders under /var"
+  echo "cmake --install into a prefix: only its files, nothing outside it"
 
   exec 9>/tmp/tarvex-package-stage.lock
   flock 9
-  if dpkg-query -W -f='${Status}' tarvex 2>/dev/null | grep -q "installed" ||
-     [ -e /var/lib/tarvex ] || [ -e /var/log/tarvex ]; then
-    fail "tarvex is installed on this machine, or /var/lib/tarvex or /var/log/tarvex" \
-         "exists: remove them (apt-get purge tarvex) to run this stage"
+  local present=() path
+  for path in /var/lib/tarvex /var/log/tarvex /usr/lib/tarvex /usr/bin/tarvex; do
+    if [ -e "$path" ] || [ -L "$path" ]; then present+=("$path"); fi
+  done
+  if dpkg-query -W -f='${Status}' tarvex 2>/dev/null | grep -q "installed"; then
+    echo "package: install skipped: the tarvex package is installed on this machine;" \
+         "this stage would purge it with its accounts (${present[*]}). To run it, keep a copy" \
+         "of /var/lib/tarvex and run: apt-get purge tarvex"
+    return 0
+  fi
+  if ((${#present[@]})); then
+    echo "package: install skipped: this machine holds tarvex's files (${present[*]});" \
+         "this stage would remove them with the accounts. To run it, keep a copy of them" \
+         "and run: rm -r ${present[*]}"
+    return 0
   fi
   local apt=(env DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -y -q)
   "${apt[@]}" install "$deb" >/dev/null
-  # Whatever happens below, the machine is left without the package.
-  trap '"${apt[@]}" purge tarvex >/dev/null 2>&1 || true' EXIT
+  # Whatever happens below, the machine is left without the package. The
+  # command is spelled out now: the function's variables are gone when the
+  # trap runs.
+  trap "${apt[*]} purge tarvex >/dev/null 2>&1 || true" EXIT
 
-  [ "$(command -v tarvex)" = /usr/bin/tarvex ] || fail "tarvex is not /usr/bin/tarvex"
+  # By its full path: a tarvex installed under /usr/local may come first on the PATH.
+  [ -x /usr/bin/tarvex ] || fail "the package installed no /usr/bin/tarvex"
   local out
-  out=$(printf 'S3cret\n' | $sudo tarvex -ma -ujdoe -s -gstaff -l)
-  [ "$out" = $'User Add Successful\r' ] || fail "the installed tool printed: $out"
+  out=$(printf 'S3cret\n' | $sudo /usr/bin/tarvex -ma -ujdoe -s -gstaff -l | tr -d '\r')
+  [ "$out" = "User Add Successful" ] || fail "the installed tool printed: $out"
   local stored
   stored=$($sudo sed -n 's/^Password=\(.*\)\r$/\1/p' /var/lib/tarvex/vellum.ini)
   perl -e 'exit(crypt($ARGV[0], $ARGV[1]) eq $ARGV[1] ? 0 : 1)' S3cret "$stored" ||
     fail "the stored password does not verify: $stored"
   $sudo grep -q "User Add Successful (jdoe)" /var/log/tarvex/tarvex.log ||
     fail "the run is not in /var/log/tarvex/tarvex.log"
-  [ "$(man -w tarvex)" = /usr/share/man/man1/tarvex.1 ] || fail "man tarvex finds no page"
+  [ "$(MANPATH=/usr/share/man man -w tarvex)" = /usr/share/man/man1/tarvex.1.gz ] ||
+    fail "man tarvex finds no page"
+  /usr/bin/tarvex --help | tr -d '\r' | grep -qx '  account file  /usr/lib/tarvex/vellum.ini (unless -i names another)' ||
+    fail "tarvex --help does not name /usr/lib/tarvex/vellum.ini"
   echo "installed: one add through /usr/bin/tarvex, the log and the manual page are there"
+
+  # An administrator's modes survive a reinstall.
+  $sudo chmod 2770 /var/lib/tarvex
+  $sudo chmod 0660 /var/lib/tarvex/vellum.ini
+  "${apt[@]}" install --reinstall "$deb" >/dev/null
+  [ "$(stat -c %a /var/lib/tarvex /var/lib/tarvex/vellum.ini | tr '\n' ' ')" = "2770 660 " ] ||
+    fail "reinstalling changed the modes of /var/lib/tarvex or its account file"
+  $sudo grep -q '^\[USER=jdoe\]' /var/lib/tarvex/vellum.ini || fail "reinstalling lost the accounts"
+  echo "reinstalled: the folder's and the file's modes and the accounts kept"
 
   "${apt[@]}" remove tarvex >/dev/null
   [ ! -e /usr/bin/tarvex ] && [ ! -e /usr/lib/tarvex ] ||

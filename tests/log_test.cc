@@ -170,6 +170,29 @@ TEST_F(LogTest, ALogThatCannotBeOpenedEndsTheRunWith217) {
   }
 }
 
+TEST_F(LogTest, ARunEndedBy217StillEndsItsRecord) {
+  // A UTF-16 account file is refused (217) after the log is open.
+  WriteFile("vellum.ini", std::string("\xFF\xFE[\0U\0]\0", 8));
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+    std::remove(Path("tarvex.log").c_str());
+    std::vector<std::string> args = {"-ma", "-ujdoe", "-l"};
+    if (quiet) args.push_back("-q");
+    const ToolResult result = Run(args);
+    EXPECT_EQ(result.status, 217);
+    const std::vector<std::string> lines = Unstamped();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              Join(Header(quiet ? "-ma -ujdoe -l -q " : "-ma -ujdoe -l "), {found}));
+    // The same run-time error line as on standard output, and the reason
+    // given on standard error.
+    EXPECT_EQ(lines[4] + "\r\n", ": " + result.out);
+    ASSERT_EQ(result.err.rfind("tarvex: ", 0), 0u) << result.err;
+    EXPECT_EQ(lines[5] + "\n", ": " + result.err.substr(8));
+  }
+}
+
 TEST_F(LogTest, ARunWaitsWhileAnotherHoldsTheLog) {
   WriteFile("vellum.ini", "");
   WriteFile("tarvex.log", "");

@@ -1,23 +1,33 @@
 # The Debian package, made by CPack ("cpack -G DEB" or the "package" target
 # in the build folder): tarvex_<version>_<arch>.deb, installable with
-# "apt install ./tarvex_*.deb". It holds what cmake/posix/install.cmake installs
-# under /usr; its maintainer scripts make the folders of the default
-# account file and the log (cmake/debian/postinst.in) and remove them on
-# purge (cmake/debian/postrm.in).
+# "apt install ./tarvex_*.deb". Made from a Release build, as a distribution
+# ships it: the programs stripped, the manual page and the changelog
+# compressed, the copyright beside them. It holds what
+# cmake/posix/install.cmake installs under /usr, with the two links into
+# /var always; its maintainer scripts make the folders of the default
+# account file and the log when they are missing (cmake/debian/postinst.in)
+# and remove them on purge (cmake/debian/postrm.in).
 include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the tarvex developers")
-set(CPACK_PACKAGE_CONTACT "the tarvex developers")
+set(CPACK_PACKAGE_CONTACT "${TARVEX_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maintains the user accounts of a file server in an INI file")
 set(CPACK_PACKAGE_DESCRIPTION
-    "tarvex adds, changes and deletes one account per run in the INI file that holds a file server's accounts, with encoded passwords, a run log and exit statuses that scripts can test.")
+    "tarvex adds, changes and deletes one account per run in the INI file that\nholds a file server's accounts, with encoded passwords, a run log and exit\nstatuses that scripts can test.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
+# The links into /var, which a plain install leaves out, go into the package.
+if(NOT TARVEX_VAR_LINKS)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+      "${CMAKE_BINARY_DIR};${PROJECT_NAME};package_links;/")
+endif()
 # Dependencies from the shared libraries the tool and its library use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 

@@ -2,6 +2,8 @@
 # in build-win): tarvex-<version>-windows-x64.zip, one folder holding
 #   tarvex.exe, PASSWD.DLL    the tool and its password library, side by side
 #   README.md
+#   tarvex.html               the manual page, rendered by groff when the
+#                             build machine has it
 #   sample\vellum.ini         a small account file (not beside the tool, so
 #                             that unpacking over an installation never
 #                             replaces the server's own)
@@ -13,6 +15,19 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/sample/vellum.ini DESTINATION sample)
 install(FILES ${CMAKE_SOURCE_DIR}/passwd/passwd.h ${CMAKE_SOURCE_DIR}/passwd/windows/passwd.def
         DESTINATION passwd)
+
+find_program(TARVEX_GROFF groff)
+if(TARVEX_GROFF)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/tarvex.html
+    COMMAND ${TARVEX_GROFF} -man -Thtml ${CMAKE_SOURCE_DIR}/docs/tarvex.1 > ${CMAKE_BINARY_DIR}/tarvex.html
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/tarvex.1
+    VERBATIM)
+  add_custom_target(manual_html ALL DEPENDS ${CMAKE_BINARY_DIR}/tarvex.html)
+  install(FILES ${CMAKE_BINARY_DIR}/tarvex.html DESTINATION .)
+else()
+  message(WARNING "groff not found: the zip holds no tarvex.html (the manual page)")
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tarvex)

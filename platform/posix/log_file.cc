@@ -23,6 +23,9 @@ struct LogFileHandle {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+
+// The log this process holds open, for AppendToHeldLogFile.
+LogFileHandle* held_log = nullptr;
 constexpr off_t kMarkWindow = 128;
 
 // Takes the exclusive hold on fd; false while another open file holds it.
@@ -92,7 +95,8 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
     return false;
   }, wait_milliseconds);
   CutAtEndOfFileMark(fd, path);
-  return new LogFileHandle{fd, path};
+  held_log = new LogFileHandle{fd, path};
+  return held_log;
 }
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
@@ -100,8 +104,13 @@ void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
     RuntimeError("cannot write to", file.Path, error);
 }
 
+void AppendToHeldLogFile(std::string_view bytes) {
+  if (held_log != nullptr) WriteAllToDescriptor(held_log->Descriptor, bytes);
+}
+
 void CloseLogFile(LogFileHandle* file) {
   if (file == nullptr) return;
+  if (file == held_log) held_log = nullptr;
   const int fd = file->Descriptor;
   const std::string path = std::move(file->Path);
   delete file;

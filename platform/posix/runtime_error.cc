@@ -33,12 +33,13 @@ std::uint32_t LocateInImage(const void* address) {
 [[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  const std::string reason =
-      RuntimeErrorReason(what, file, error_number != 0 ? strerror(error_number) : "");
+  const std::string system_reason = error_number != 0 ? strerror(error_number) : "";
+  const std::string reason = RuntimeErrorReason(what, file, system_reason);
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   WriteAllToDescriptor(STDOUT_FILENO, RuntimeErrorLine(location));
   WriteAllToDescriptor(STDERR_FILENO, reason);
+  LogRuntimeError(location, what, file, system_reason);
   exit(kRuntimeErrorStatus);
 }
 

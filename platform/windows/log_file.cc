@@ -55,6 +55,9 @@ void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   MoveTo(file, 0, FILE_END, path);
 }
 
+// The log this process holds open, for AppendToHeldLogFile.
+LogFileHandle* held_log = nullptr;
+
 }  // namespace
 
 LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
@@ -70,7 +73,8 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   }, wait_milliseconds);
   if (GetFileType(file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", path, 0);
   CutAtEndOfFileMark(file, path);
-  return new LogFileHandle{file, path};
+  held_log = new LogFileHandle{file, path};
+  return held_log;
 }
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
@@ -78,8 +82,13 @@ void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
     RuntimeError("cannot write to", file.Path, static_cast<int>(error));
 }
 
+void AppendToHeldLogFile(std::string_view bytes) {
+  if (held_log != nullptr) WriteAllToHandle(held_log->File, bytes);
+}
+
 void CloseLogFile(LogFileHandle* file) {
   if (file == nullptr) return;
+  if (file == held_log) held_log = nullptr;
   const HANDLE handle = file->File;
   const std::string path = std::move(file->Path);
   delete file;

@@ -46,12 +46,14 @@ std::string SystemText(DWORD error) {
 [[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  const std::string reason = RuntimeErrorReason(
-      what, file, error_number != 0 ? SystemText(static_cast<DWORD>(error_number)) : "");
+  const std::string system_reason =
+      error_number != 0 ? SystemText(static_cast<DWORD>(error_number)) : "";
+  const std::string reason = RuntimeErrorReason(what, file, system_reason);
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
   WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
+  LogRuntimeError(location, what, file, system_reason);
   std::exit(kRuntimeErrorStatus);
 }
 

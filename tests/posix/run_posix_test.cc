@@ -45,7 +45,12 @@ TEST_F(PosixRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   const std::string log = ReadFile("tarvex.log");
   EXPECT_NE(log.find("\r\n"), 0u);
   EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
+  // The run-time error reaches the log once, as its stamped lines.
+  const std::size_t error_line = log.find(": Runtime error 217 at ");
+  EXPECT_NE(error_line, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("Runtime error"), error_line + 2) << log;
+  EXPECT_NE(log.find(": cannot write to standard output: Bad file descriptor\r\n"),
+            std::string::npos) << log;
 }
 
 // Only a name that is not there is "INI File Not Found"; a name that is there

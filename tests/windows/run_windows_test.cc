@@ -91,7 +91,11 @@ TEST_F(WindowsRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   EXPECT_EQ(result.status, 217);
   const std::string log = ReadFile("tarvex.log");
   EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Runtime error"), std::string::npos) << log;
+  // The run-time error reaches the log once, as its stamped lines.
+  const std::size_t error_line = log.find(": Runtime error 217 at ");
+  EXPECT_NE(error_line, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("Runtime error"), error_line + 2) << log;
+  EXPECT_NE(log.find(": cannot write to standard output: "), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The date and time that open each line of the run log.
-#include "log/timestamp.h"
+#include "platform/timestamp.h"
 
 #include <cstddef>
 #include <string_view>

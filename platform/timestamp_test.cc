@@ -1,4 +1,4 @@
-#include "log/timestamp.h"
+#include "platform/timestamp.h"
 
 #include <gtest/gtest.h>
 

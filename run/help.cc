@@ -1,0 +1,108 @@
+// The help text and the version.
+#include "run/help.h"
+
+#include "platform/console.h"
+#include "platform/parameters.h"
+#include "platform/paths.h"
+#include "platform/runtime_error.h"
+
+namespace {
+
+// Given by the build.
+constexpr const char kVersion[] = TARVEX_VERSION;
+
+constexpr const char* kHelpHead[] = {
+    "tarvex adds, changes or deletes one account per run in the INI file that",
+    "holds a file server's accounts.",
+    "",
+    "Usage: tarvex -m<mode> -u<user> [option...]",
+    "       tarvex --help | -? | /?    this text",
+    "       tarvex --version           the version",
+    "",
+    "Options: a letter in either case, its value straight after it.",
+    "  -m<mode>          a add, c change, d delete (the first letter counts)",
+    "  -u<user>          the user name: the account is the section [USER=user]",
+    "  -p<password>      the password, encoded before it is stored; other users",
+    "                    can see it while the run lasts: prefer -s",
+    "  -s                read the password from standard input, one line; at a",
+    "                    terminal it is asked for twice, not shown",
+    "  -g<group>         the group",
+    "  -h<directory>     the home directory",
+    "  -e<yes/no>        account enabled",
+    "  -x<yes/no>        hide hidden files",
+    "  -r<yes/no>        relative paths",
+    "  -n<yes/no>        always allow login",
+    "  -o<yes/no>        one login per IP address",
+    "  -f<file>          the login message file",
+    "  -a<path,rights>   an access entry, repeatable: files r read, w write,",
+    "                    m delete, e execute; folders l list, c make,",
+    "                    d remove, p inherit (-a/srv/files/joe,RWLCD)",
+    "  -i<file>          the account file; a name without a folder is looked",
+    "                    for beside tarvex",
+    "  -b<file>          run the operations listed in file, one per line, all",
+    "                    or nothing (-b- reads standard input)",
+    "  -t                test run: check everything, write nothing",
+    "  -q                quiet: nothing of the tool's own on standard output",
+    "  -l                append a record of the run to the log",
+    "A yes/no value starting with Y or y is YES, any other NO. An option",
+    "without its value counts as absent and leaves the stored key as it was.",
+    "Quote values that hold blanks.",
+    "",
+    "Exit statuses:",
+    "  0    success (or no usable parameters: the short usage text)",
+    "  101  INI File Not Found",
+    "  102  No username specified",
+    "  103  User Already Exists",
+    "  104  Bad Mode Parameter - Mode not supported.",
+    "  105  Bad Parameter - Character not allowed.",
+    "  106  Bad Parameter - Password not usable.",
+    "  107  Bad Parameter - Batch not usable.",
+    "  217  the system failed underneath the tool: \"Runtime error 217 at\" on",
+    "       standard output, the reason on standard error",
+    "",
+    "Files:",
+};
+
+constexpr const char* kHelpTail[] = {
+    "Every line the tool writes on standard output ends in CR LF, on Linux",
+    "too: scripts compare its output after | tr -d '\\r'.",
+    "",
+    "A stored password (Password=$6$...) is SHA-512-crypt: crypt(3) of the",
+    "password with the stored text as its salt gives the stored text back:",
+    "  perl -e 'print crypt($ARGV[0], $ARGV[1]) eq $ARGV[1] ? \"ok\\n\" : \"wrong\\n\"' \\",
+    "    PASSWORD 'STORED TEXT'",
+    "",
+    "Manual: man tarvex (Linux); tarvex.html beside tarvex.exe (Windows).",
+};
+
+}  // namespace
+
+HelpRequest AskedForHelp(const std::vector<std::string>& parameters) {
+  if (parameters.size() != 1) return HelpRequest::None;
+  const std::string& word = parameters.front();
+  if (word == "--help" || word == "-?" || word == "/?") return HelpRequest::Help;
+  if (word == "--version") return HelpRequest::Version;
+  return HelpRequest::None;
+}
+
+std::vector<std::string> HelpLines(std::string_view executable_path) {
+  std::vector<std::string> lines{VersionLine()};
+  lines.insert(lines.end(), std::begin(kHelpHead), std::end(kHelpHead));
+  lines.push_back("  account file  " + DirectoryPart(executable_path) +
+                  "vellum.ini (unless -i names another)");
+  lines.push_back("  log           " + ChangeExtension(executable_path, ".log"));
+  lines.emplace_back("");
+  lines.insert(lines.end(), std::begin(kHelpTail), std::end(kHelpTail));
+  return lines;
+}
+
+std::string VersionLine() { return std::string("tarvex ") + kVersion; }
+
+void ShowHelpAndHalt(HelpRequest request) {
+  if (request == HelpRequest::Version) {
+    WriteConsoleLine(VersionLine());
+  } else {
+    for (const std::string& line : HelpLines(ExecutablePath())) WriteConsoleLine(line);
+  }
+  EndProcess(0);
+}
