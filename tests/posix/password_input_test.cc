@@ -1,8 +1,8 @@
-// The password of "-s" as a script and an administrator meet it: from a
-// pipe or a file, at a terminal (a pseudo-terminal here), refused with 106,
-// never shown, read only when the run will use it and before the account
-// file is locked, and gone from the tool's memory once the password library
-// has it.
+// The password of "-s" on POSIX, beyond what every system shares: from a
+// pipe, how much of one input each run consumes, at a terminal (a
+// pseudo-terminal here), never shown, read only when the run will use it
+// and before the account file is locked, and gone from the tool's memory
+// once the password library has it.
 #include <crypt.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -103,68 +103,6 @@ TEST_F(PasswordInputTest, APipedPasswordIsStoredEncoded) {
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(Verifies("S3cret pass", StoredPassword("jdoe")));
   EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);
-}
-
-TEST_F(PasswordInputTest, ThePasswordIsTheFirstLineWithoutItsLineEnd) {
-  struct {
-    const char* label;
-    std::string input;
-    std::string password;
-  } const cases[] = {
-      {"line feed", "pw\n", "pw"},
-      {"CR LF", "pw\r\n", "pw"},
-      {"no line end", "pw", "pw"},
-      {"a CR at the end of the input stays", "pw\r", "pw\r"},
-      {"a CR inside the line stays", "p\rw\n", "p\rw"},
-      {"only the first line", "first\nsecond\n", "first"},
-      {"blanks, tabs and bytes above 127 stay", " a\tb \xe9\n", " a\tb \xe9"},
-      {"the longest taken", std::string(511, 'x') + "\r\n", std::string(511, 'x')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile("vellum.ini", "");
-    const ToolResult result = RunWithInput({"-mc", "-ujdoe", "-s"}, c.input);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(Verifies(c.password, StoredPassword("jdoe")));
-  }
-}
-
-TEST_F(PasswordInputTest, WhatIsNoPasswordIsRefusedWith106) {
-  const std::string before = "[USER=jdoe]\r\nPassword=old\r\ntarvex=1\r\n";
-  struct {
-    const char* label;
-    std::vector<std::string> args;
-    std::string input;
-    std::string cause;
-    std::string shown;  // the error block's password
-  } const cases[] = {
-      {"nothing at all", {"-mc", "-ujdoe", "-s"}, "", "standard input ended before a password", ""},
-      {"an empty line", {"-mc", "-ujdoe", "-s"}, "\nlater\n", "the password line is empty", ""},
-      {"an empty line with CR LF", {"-mc", "-ujdoe", "-s"}, "\r\n", "the password line is empty", ""},
-      {"a line one byte too long", {"-mc", "-ujdoe", "-s"}, std::string(512, 'x') + "\n",
-       "the password is longer than 511 bytes", ""},
-      {"a NUL byte", {"-mc", "-ujdoe", "-s"}, std::string("pw\0rd\n", 6),
-       "the password holds a NUL byte", ""},
-      {"-s and -p together", {"-mc", "-ujdoe", "-s", "-pS3cret"}, "other\n",
-       "-s and -p both give a password; give it one way only", "S3cret"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile("vellum.ini", before);
-    const ToolResult result = RunWithInput(c.args, c.input);
-    EXPECT_EQ(result.status, 106);
-    EXPECT_EQ(result.out,
-              RefusalOutput(106, kNotUsable, "jdoe", c.shown, "", "c", Path("vellum.ini")));
-    EXPECT_EQ(result.err, Cause(c.cause));
-    EXPECT_EQ(ReadFile("vellum.ini"), before);
-  }
-  // Quiet mode prints nothing, but the cause still goes to standard error.
-  WriteFile("vellum.ini", before);
-  const ToolResult quiet = RunWithInput({"-mc", "-ujdoe", "-s", "-q"}, "");
-  EXPECT_EQ(quiet.status, 106);
-  EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, Cause("standard input ended before a password"));
 }
 
 // Runs of a script share one input: each takes exactly its line.
