@@ -1,7 +1,9 @@
 // The password of "-s" where every system behaves the same: read from a
 // file given as standard input, as a script gives it ("tarvex ... -s <
-// password.txt"), and refused with 106 when it is no password.
+// password.txt"), refused with 106 when it is no password, and never shown.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "tests/stored_password.h"
 #include "tests/tool_fixture.h"
@@ -22,6 +24,12 @@ class InputPasswordTest : public ToolTest {
     StartOptions options;
     options.stdin_path = Path("input.txt");
     return Run(args, options);
+  }
+
+  // Puts the stand-in password library in the real one's place.
+  void UseStandInLibrary() const {
+    std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
+                               std::filesystem::copy_options::overwrite_existing);
   }
 };
 
@@ -101,6 +109,36 @@ TEST_F(InputPasswordTest, NoStandardInputIsRefusedWith106) {
   EXPECT_EQ(result.out, RefusalOutput(106, kNotUsable, "jdoe", "", "", "c", Path("vellum.ini")));
   EXPECT_EQ(result.err, Cause("standard input ended before a password"));
   EXPECT_EQ(ReadFile("vellum.ini"), before);
+}
+
+TEST_F(InputPasswordTest, ThePasswordIsNeverShown) {
+  UseStandInLibrary();
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  WriteFile("vellum.ini", before);
+  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-s", "-l"}, "S3cret\n");
+  EXPECT_EQ(result.status, 103);
+  EXPECT_EQ(result.out, RefusalOutput(103, "User Already Exists", "jdoe", "********", "", "a",
+                                      Path("vellum.ini")));
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find(Tool() + " -ma -ujdoe -s -l \r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(":   PASS  :********\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
+  EXPECT_FALSE(Exists("make-password-calls"));
+  EXPECT_EQ(ReadFile("vellum.ini"), before);
+}
+
+// A value typed after "-s" is most likely the password in the wrong place:
+// the log masks it, and a warning says that "-s" takes none.
+TEST_F(InputPasswordTest, AValueAfterTheInputSwitchIsMaskedAndWarnedOf) {
+  WriteFile("vellum.ini", "");
+  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-sS3cret", "-l"}, "pw\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "User Add Successful\r\n");
+  EXPECT_EQ(result.err, "tarvex: warning: \"-s\" takes no value; what follows it is ignored\n");
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find(Tool() + " -ma -ujdoe -s******** -l \r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
+  EXPECT_TRUE(PasswordVerifies("pw", StoredPasswordOf(ReadFile("vellum.ini"), "jdoe")));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The password of "-s" on POSIX, beyond what every system shares: from a
 // pipe, how much of one input each run consumes, at a terminal (a
-// pseudo-terminal here), never shown, read only when the run will use it
-// and before the account file is locked, and gone from the tool's memory
-// once the password library has it.
+// pseudo-terminal here), read only when the run will use it and before the
+// account file is locked, and gone from the tool's memory once the password
+// library has it.
 #include <crypt.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -227,36 +227,6 @@ TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
   EXPECT_EQ(Wait(first).status, 0);
   EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
   EXPECT_NE(ReadFile("vellum.ini").find("[USER=bob]"), std::string::npos);
-}
-
-TEST_F(PasswordInputTest, ThePasswordIsNeverShown) {
-  UseLibrary(STAND_IN_PASSWD);
-  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
-  WriteFile("vellum.ini", before);
-  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-s", "-l"}, "S3cret\n");
-  EXPECT_EQ(result.status, 103);
-  EXPECT_EQ(result.out, RefusalOutput(103, "User Already Exists", "jdoe", "********", "", "a",
-                                      Path("vellum.ini")));
-  const std::string log = ReadFile("tarvex.log");
-  EXPECT_NE(log.find("tarvex -ma -ujdoe -s -l \r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(":   PASS  :********\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_FALSE(Exists("make-password-calls"));
-  EXPECT_EQ(ReadFile("vellum.ini"), before);
-}
-
-// A value typed after "-s" is most likely the password in the wrong place:
-// the log masks it, and a warning says that "-s" takes none.
-TEST_F(PasswordInputTest, AValueAfterTheInputSwitchIsMaskedAndWarnedOf) {
-  WriteFile("vellum.ini", "");
-  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-sS3cret", "-l"}, "pw\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kAdded);
-  EXPECT_EQ(result.err, "tarvex: warning: \"-s\" takes no value; what follows it is ignored\n");
-  const std::string log = ReadFile("tarvex.log");
-  EXPECT_NE(log.find("tarvex -ma -ujdoe -s******** -l \r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_TRUE(Verifies("pw", StoredPassword("jdoe")));
 }
 
 TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
