@@ -56,6 +56,15 @@ TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
   }
 }
 
+TEST(ReadPasswordLine, NoStandardInputHasEndedBeforeALine) {
+  NoStandardInput none;
+  char buffer[4] = {'*', '*', '*', '*'};
+  const PasswordLine line = ReadPasswordLine("never shown: ", buffer, sizeof buffer);
+  EXPECT_EQ(line.Status, PasswordLineStatus::EndOfInput);
+  EXPECT_EQ(line.Length, 0u);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '\0'));
+}
+
 TEST(ReadPasswordLine, StandardInputFromAFileIsNoTerminal) {
   StandardInputFromFile input("x\n");
   EXPECT_FALSE(StandardInputIsTerminal());

@@ -1,4 +1,4 @@
-// Standard input read from a file, for the cases of the password input that
+// Standard input read from a file, or closed, for the cases of the password input that
 // every system runs; each system's folder implements it.
 #pragma once
 
@@ -19,5 +19,18 @@ class StandardInputFromFile {
 
  private:
   std::intptr_t file_ = -1;   // the file (a descriptor, or a handle)
+  std::intptr_t saved_ = -1;  // standard input as it was
+};
+
+// For the life of the object, the process has no standard input: its
+// descriptor is closed (on Windows: its handle is none).
+class NoStandardInput {
+ public:
+  NoStandardInput();
+  ~NoStandardInput();
+  NoStandardInput(const NoStandardInput&) = delete;
+  NoStandardInput& operator=(const NoStandardInput&) = delete;
+
+ private:
   std::intptr_t saved_ = -1;  // standard input as it was
 };

@@ -1,5 +1,5 @@
-// Standard input read from a file on POSIX: the file is put on descriptor 0
-// with dup2, the previous one kept aside.
+// Standard input read from a file, or closed, on POSIX: descriptor 0 is
+// replaced with dup2 or closed, the previous one kept aside.
 #include "platform/standard_input_test.h"
 
 #include <gtest/gtest.h>
@@ -31,4 +31,14 @@ StandardInputFromFile::~StandardInputFromFile() {
 
 std::int64_t StandardInputFromFile::Consumed() const {
   return lseek(static_cast<int>(file_), 0, SEEK_CUR);
+}
+
+NoStandardInput::NoStandardInput() {
+  saved_ = dup(STDIN_FILENO);
+  close(STDIN_FILENO);
+}
+
+NoStandardInput::~NoStandardInput() {
+  dup2(static_cast<int>(saved_), STDIN_FILENO);
+  close(static_cast<int>(saved_));
 }

@@ -1,6 +1,6 @@
-// Standard input read from a file on Windows: the process's standard input
-// handle is set to the file, the previous one kept aside. The file is
-// removed when its handle is closed.
+// Standard input read from a file, or none, on Windows: the process's
+// standard input handle is set to the file or to none, the previous one kept
+// aside. The file is removed when its handle is closed.
 #include "platform/standard_input_test.h"
 
 #include <gtest/gtest.h>
@@ -43,4 +43,13 @@ std::int64_t StandardInputFromFile::Consumed() const {
   LARGE_INTEGER none{};
   SetFilePointerEx(reinterpret_cast<HANDLE>(file_), none, &position, FILE_CURRENT);
   return position.QuadPart;
+}
+
+NoStandardInput::NoStandardInput() {
+  saved_ = reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE));
+  SetStdHandle(STD_INPUT_HANDLE, nullptr);
+}
+
+NoStandardInput::~NoStandardInput() {
+  SetStdHandle(STD_INPUT_HANDLE, reinterpret_cast<HANDLE>(saved_));
 }
