@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr std::string_view kMaskedPassword = "********";
-
 bool IsPasswordOption(std::string_view parameter) {
   return parameter.size() >= 2 && parameter[0] == '-' &&
          (parameter[1] == 'p' || parameter[1] == 'P');

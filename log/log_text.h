@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+// What the log and a refusal's error block show in place of a password.
+inline constexpr char kMaskedPassword[] = "********";
+
 // The text with every control character (bytes 0 to 31) written as "?", so
 // that nothing logged can end a line or the file early.
 std::string WithoutControlCharacters(std::string_view text);

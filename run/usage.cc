@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "log/log_text.h"
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
@@ -29,9 +30,6 @@ constexpr const char* kUsageLines[] = {
     "Items with spaces, enclose in \" \".  Extra parameters are ignored",
     "",
 };
-
-// What the log shows of a password: never the password itself.
-constexpr const char kMaskedPassword[] = "********";
 
 }  // namespace
 

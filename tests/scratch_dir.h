@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -88,11 +89,13 @@ class ScratchDirTest : public ::testing::Test {
   }
 
  private:
-  // putenv keeps the text it is given.
+  // putenv keeps a pointer to the text it is given (on POSIX), so every
+  // setting stays alive, unchanged, until the process ends: the one before
+  // is still in the environment while the next is put in its place.
   static void SetVariable(const std::string& value) {
-    static std::string setting;
-    setting = std::string(kScratchDirVariable) + "=" + value;
-    putenv(setting.data());
+    static std::list<std::string> settings;
+    settings.push_back(std::string(kScratchDirVariable) + "=" + value);
+    putenv(settings.back().data());
   }
 
   std::string dir_;

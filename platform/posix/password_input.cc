@@ -139,6 +139,12 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t size) {
   if (!StandardInputIsTerminal()) {
+    // A closed standard input has ended before a line, as a missing one
+    // has on Windows.
+    if (fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF) {
+      WipeSecret(buffer, size);
+      return {PasswordLineStatus::EndOfInput, 0};
+    }
     caught_signal = 0;
     const LineRead read = ReadLine(buffer, size);
     if (read.error_number != 0) RuntimeError("cannot read", "standard input", read.error_number);

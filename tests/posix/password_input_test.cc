@@ -1,8 +1,8 @@
-// The password of "-s" as a script and an administrator meet it: from a
-// pipe or a file, at a terminal (a pseudo-terminal here), refused with 106,
-// never shown, read only when the run will use it and before the account
-// file is locked, and gone from the tool's memory once the password library
-// has it.
+// The password of "-s" on POSIX, beyond what every system shares: from a
+// pipe, how much of one input each run consumes, at a terminal (a
+// pseudo-terminal here), read only when the run will use it and before the
+// account file is locked, and gone from the tool's memory once the password
+// library has it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -86,68 +86,6 @@ TEST_F(PasswordInputTest, APipedPasswordIsStoredEncoded) {
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(PasswordVerifies("S3cret pass", StoredPassword("jdoe")));
   EXPECT_EQ(ReadFile("vellum.ini").find("S3cret"), std::string::npos);
-}
-
-TEST_F(PasswordInputTest, ThePasswordIsTheFirstLineWithoutItsLineEnd) {
-  struct {
-    const char* label;
-    std::string input;
-    std::string password;
-  } const cases[] = {
-      {"line feed", "pw\n", "pw"},
-      {"CR LF", "pw\r\n", "pw"},
-      {"no line end", "pw", "pw"},
-      {"a CR at the end of the input stays", "pw\r", "pw\r"},
-      {"a CR inside the line stays", "p\rw\n", "p\rw"},
-      {"only the first line", "first\nsecond\n", "first"},
-      {"blanks, tabs and bytes above 127 stay", " a\tb \xe9\n", " a\tb \xe9"},
-      {"the longest taken", std::string(511, 'x') + "\r\n", std::string(511, 'x')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile("vellum.ini", "");
-    const ToolResult result = RunWithInput({"-mc", "-ujdoe", "-s"}, c.input);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(PasswordVerifies(c.password, StoredPassword("jdoe")));
-  }
-}
-
-TEST_F(PasswordInputTest, WhatIsNoPasswordIsRefusedWith106) {
-  const std::string before = "[USER=jdoe]\r\nPassword=old\r\ntarvex=1\r\n";
-  struct {
-    const char* label;
-    std::vector<std::string> args;
-    std::string input;
-    std::string cause;
-    std::string shown;  // the error block's password
-  } const cases[] = {
-      {"nothing at all", {"-mc", "-ujdoe", "-s"}, "", "standard input ended before a password", ""},
-      {"an empty line", {"-mc", "-ujdoe", "-s"}, "\nlater\n", "the password line is empty", ""},
-      {"an empty line with CR LF", {"-mc", "-ujdoe", "-s"}, "\r\n", "the password line is empty", ""},
-      {"a line one byte too long", {"-mc", "-ujdoe", "-s"}, std::string(512, 'x') + "\n",
-       "the password is longer than 511 bytes", ""},
-      {"a NUL byte", {"-mc", "-ujdoe", "-s"}, std::string("pw\0rd\n", 6),
-       "the password holds a NUL byte", ""},
-      {"-s and -p together", {"-mc", "-ujdoe", "-s", "-pS3cret"}, "other\n",
-       "-s and -p both give a password; give it one way only", "S3cret"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteFile("vellum.ini", before);
-    const ToolResult result = RunWithInput(c.args, c.input);
-    EXPECT_EQ(result.status, 106);
-    EXPECT_EQ(result.out,
-              RefusalOutput(106, kNotUsable, "jdoe", c.shown, "", "c", Path("vellum.ini")));
-    EXPECT_EQ(result.err, Cause(c.cause));
-    EXPECT_EQ(ReadFile("vellum.ini"), before);
-  }
-  // Quiet mode prints nothing, but the cause still goes to standard error.
-  WriteFile("vellum.ini", before);
-  const ToolResult quiet = RunWithInput({"-mc", "-ujdoe", "-s", "-q"}, "");
-  EXPECT_EQ(quiet.status, 106);
-  EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, Cause("standard input ended before a password"));
 }
 
 // Runs of a script share one input: each takes exactly its line.
@@ -272,36 +210,6 @@ TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
   EXPECT_EQ(Wait(first).status, 0);
   EXPECT_TRUE(PasswordVerifies("pw", StoredPassword("jdoe")));
   EXPECT_NE(ReadFile("vellum.ini").find("[USER=bob]"), std::string::npos);
-}
-
-TEST_F(PasswordInputTest, ThePasswordIsNeverShown) {
-  UseLibrary(STAND_IN_PASSWD);
-  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
-  WriteFile("vellum.ini", before);
-  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-s", "-l"}, "S3cret\n");
-  EXPECT_EQ(result.status, 103);
-  EXPECT_EQ(result.out, RefusalOutput(103, "User Already Exists", "jdoe", "********", "", "a",
-                                      Path("vellum.ini")));
-  const std::string log = ReadFile("tarvex.log");
-  EXPECT_NE(log.find("tarvex -ma -ujdoe -s -l \r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(":   PASS  :********\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_FALSE(Exists("make-password-calls"));
-  EXPECT_EQ(ReadFile("vellum.ini"), before);
-}
-
-// A value typed after "-s" is most likely the password in the wrong place:
-// the log masks it, and a warning says that "-s" takes none.
-TEST_F(PasswordInputTest, AValueAfterTheInputSwitchIsMaskedAndWarnedOf) {
-  WriteFile("vellum.ini", "");
-  const ToolResult result = RunWithInput({"-ma", "-ujdoe", "-sS3cret", "-l"}, "pw\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kAdded);
-  EXPECT_EQ(result.err, "tarvex: warning: \"-s\" takes no value; what follows it is ignored\n");
-  const std::string log = ReadFile("tarvex.log");
-  EXPECT_NE(log.find("tarvex -ma -ujdoe -s******** -l \r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_TRUE(PasswordVerifies("pw", StoredPassword("jdoe")));
 }
 
 TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {

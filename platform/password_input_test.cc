@@ -1,41 +1,17 @@
-// Reading a password line from standard input that is not a terminal.
+// What ReadPasswordLine promises away from a terminal, kept the same by
+// every system: standard input is a file here, whose offset shows how much
+// of it a call consumed.
 #include "platform/password_input.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "platform/standard_input_test.h"
+
 namespace {
-
-// Standard input read from a file holding the given bytes, for the life of
-// the object; the file's offset shows what was consumed.
-class InputFromFile {
- public:
-  explicit InputFromFile(const std::string& bytes) {
-    char path[] = "/tmp/tarvex-input-XXXXXX";
-    file_ = mkstemp(path);
-    unlink(path);
-    if (write(file_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      ADD_FAILURE() << "cannot write the input";
-    lseek(file_, 0, SEEK_SET);
-    saved_ = dup(STDIN_FILENO);
-    dup2(file_, STDIN_FILENO);
-  }
-  ~InputFromFile() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-    close(file_);
-  }
-  off_t Consumed() const { return lseek(file_, 0, SEEK_CUR); }
-
- private:
-  int file_ = -1;
-  int saved_ = -1;
-};
 
 TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
   constexpr std::size_t kSize = 6;  // passwords of up to 5 bytes
@@ -44,7 +20,7 @@ TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
     std::string input;
     PasswordLineStatus status;
     std::string password;
-    off_t consumed;
+    std::int64_t consumed;
   } const cases[] = {
       {"a line", "abc\nrest", PasswordLineStatus::Read, "abc", 4},
       {"CR LF", "abc\r\nrest", PasswordLineStatus::Read, "abc", 5},
@@ -64,7 +40,7 @@ TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    InputFromFile input(c.input);
+    StandardInputFromFile input(c.input);
     char buffer[kSize];
     std::fill(buffer, buffer + kSize, '*');
     const PasswordLine line = ReadPasswordLine("never shown: ", buffer, kSize);
@@ -80,8 +56,17 @@ TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
   }
 }
 
+TEST(ReadPasswordLine, NoStandardInputHasEndedBeforeALine) {
+  NoStandardInput none;
+  char buffer[4] = {'*', '*', '*', '*'};
+  const PasswordLine line = ReadPasswordLine("never shown: ", buffer, sizeof buffer);
+  EXPECT_EQ(line.Status, PasswordLineStatus::EndOfInput);
+  EXPECT_EQ(line.Length, 0u);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '\0'));
+}
+
 TEST(ReadPasswordLine, StandardInputFromAFileIsNoTerminal) {
-  InputFromFile input("x\n");
+  StandardInputFromFile input("x\n");
   EXPECT_FALSE(StandardInputIsTerminal());
 }
 
