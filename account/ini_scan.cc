@@ -40,6 +40,7 @@ std::size_t Find(std::string_view chunk, char c, std::size_t from) {
 IniScanner::IniScanner(const std::vector<std::string>& names) {
   sections_.reserve(names.size());
   for (const std::string& name : names) {
+    index_.emplace(AsciiLower(name), sections_.size());
     SectionCopies section;
     section.name = name;
     sections_.push_back(std::move(section));
@@ -123,10 +124,8 @@ void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   if (open_ != kNone) sections_[open_].copies.back().end = line_start;
   open_ = kNone;
   name = TrimBlanks(name);
-  for (std::size_t k = 0; k < sections_.size(); ++k) {
-    if (!EqualsIgnoringAsciiCase(name, sections_[k].name)) continue;
-    open_ = k;
-    sections_[k].copies.push_back({line_start, line_start});
-    break;
-  }
+  const auto found = index_.find(AsciiLower(name));
+  if (found == index_.end()) return;
+  open_ = found->second;
+  sections_[open_].copies.push_back({line_start, line_start});
 }

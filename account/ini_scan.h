@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct ByteRange {
@@ -63,6 +64,8 @@ class IniScanner {
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
+  // The index in sections_ of each name, lower-cased.
+  std::unordered_map<std::string, std::size_t> index_;
   unsigned char head_[2] = {0, 0};
   std::size_t head_size_ = 0;
   std::uint64_t offset_ = 0;  // of the chunk being fed

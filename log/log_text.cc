@@ -1,13 +1,17 @@
 // What the run log writes of the texts it is given.
 #include "log/log_text.h"
 
+#include "run/option_table.h"
+
 namespace {
 
 constexpr std::string_view kMaskedPassword = "********";
 
-bool IsPasswordOption(std::string_view parameter) {
-  return parameter.size() >= 2 && parameter[0] == '-' &&
-         (parameter[1] == 'p' || parameter[1] == 'P');
+// The row of an option whose value the log never shows, or nullptr.
+const OptionRow* SecretOption(std::string_view parameter) {
+  if (parameter.size() < 2 || parameter[0] != '-') return nullptr;
+  const OptionRow* row = OptionRowOf(parameter[1]);
+  return row != nullptr && row->secret ? row : nullptr;
 }
 
 }  // namespace
@@ -27,10 +31,12 @@ std::string LoggedCommandLine(std::string_view executable,
   // word: that word is masked whatever it is.
   bool password_follows = false;
   for (const std::string& parameter : parameters) {
-    const bool bare_password_option = IsPasswordOption(parameter) && parameter.size() == 2;
+    const OptionRow* secret = SecretOption(parameter);
+    const bool bare_password_option =
+        secret != nullptr && secret->takes_value && parameter.size() == 2;
     if (password_follows) {
       line.append(kMaskedPassword);
-    } else if (IsPasswordOption(parameter)) {
+    } else if (secret != nullptr) {
       line.append(parameter, 0, 2);
       if (parameter.size() > 2) line.append(kMaskedPassword);
     } else {

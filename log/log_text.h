@@ -10,10 +10,10 @@
 std::string WithoutControlCharacters(std::string_view text);
 
 // The command line as the log's header shows it: the executable and every
-// parameter, each followed by one blank. A parameter whose first two
-// characters are "-p" in either case shows those two characters, then
-// "********" in place of the password when one follows. A "-p" alone is
-// taken to be followed by its password: the next parameter, whatever it
-// is, shows as "********".
+// parameter, each followed by one blank. A parameter that names an option
+// whose value is secret (the option table says which: "-p", "-s") shows its
+// first two characters, then "********" in place of the value when one
+// follows. A "-p" alone is taken to be followed by its password: the next
+// parameter, whatever it is, shows as "********".
 std::string LoggedCommandLine(std::string_view executable,
                               const std::vector<std::string>& parameters);

@@ -21,6 +21,8 @@ TEST(LoggedCommandLine, FollowsEveryParameterWithABlankAndMasksPasswords) {
       {"a bare password option after a bare one", {"-p", "-p", "x", "y"},
        "/bin/tarvex -p ******** ******** y "},
       {"every password option", {"-pa", "-pb"}, "/bin/tarvex -p******** -p******** "},
+      {"a value typed after -s may be the password", {"-sS3cret", "-S", "x"},
+       "/bin/tarvex -s******** -S x "},
       {"only the first two characters count", {"x-psecret", "-"}, "/bin/tarvex x-psecret - "},
       {"blanks kept", {"-hc:\\my files"}, "/bin/tarvex -hc:\\my files "},
   };
