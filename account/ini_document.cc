@@ -14,10 +14,14 @@ IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   Section section;
   section.found.name.assign(name);
   sections_.push_back(std::move(section));
+  ++unscanned_;
   return sections_.back();
 }
 
 void IniDocument::Scan() {
+  // Every section read so far was scanned: nothing to look for.
+  if (unscanned_ == 0) return;
+  unscanned_ = 0;
   std::vector<std::string> names;
   for (const Section& section : sections_)
     if (!section.scanned) names.push_back(section.found.name);

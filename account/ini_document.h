@@ -69,4 +69,6 @@ class IniDocument {
   // The index in sections_ of each name, lower-cased: finding a section
   // stays constant in time however many a run works on.
   std::unordered_map<std::string, std::size_t> index_;
+  // How many of sections_ are not scanned yet.
+  std::size_t unscanned_ = 0;
 };

@@ -124,8 +124,18 @@ void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   if (open_ != kNone) sections_[open_].copies.back().end = line_start;
   open_ = kNone;
   name = TrimBlanks(name);
-  const auto found = index_.find(AsciiLower(name));
-  if (found == index_.end()) return;
-  open_ = found->second;
+  std::size_t k = kNone;
+  if (sections_.size() <= kFewNames) {
+    // A run on one account or a few: comparing is cheaper than hashing.
+    for (std::size_t i = 0; i < sections_.size() && k == kNone; ++i)
+      if (EqualsIgnoringAsciiCase(name, sections_[i].name)) k = i;
+  } else {
+    lowered_.assign(name);
+    for (char& c : lowered_) c = AsciiLowerChar(c);
+    const auto found = index_.find(lowered_);
+    if (found != index_.end()) k = found->second;
+  }
+  if (k == kNone) return;
+  open_ = k;
   sections_[open_].copies.push_back({line_start, line_start});
 }

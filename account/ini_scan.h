@@ -64,8 +64,11 @@ class IniScanner {
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
-  // The index in sections_ of each name, lower-cased.
+  // The index in sections_ of each name, lower-cased, looked up when there
+  // are more than kFewNames; lowered_ holds the name looked up.
+  static constexpr std::size_t kFewNames = 8;
   std::unordered_map<std::string, std::size_t> index_;
+  std::string lowered_;
   unsigned char head_[2] = {0, 0};
   std::size_t head_size_ = 0;
   std::uint64_t offset_ = 0;  // of the chunk being fed
