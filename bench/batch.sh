@@ -106,7 +106,8 @@ ratio() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.2f", t / f }'; }
 results() {
   local size; size=$(($(stat -c %s big.ini) / 1024))
   echo "Run on $(date -u +%Y-%m-%d) by \`bash bench/batch.sh\`: $(nproc) cores, Linux $(uname -r)," \
-       "$accounts accounts ($size KiB), $ops operations; medians of $runs runs ($loop_runs for the single runs)."
+       "$accounts accounts ($size KiB), $ops operations; medians of $runs runs ($loop_runs for the single runs);" \
+       "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
   echo
   echo "| What | Time (ms) | Floors |"
   echo "|---|---:|---:|"
