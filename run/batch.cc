@@ -100,6 +100,9 @@ std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& pro
   std::vector<BatchLine> lines;
   std::size_t number = 0;
   std::size_t at = 0;
+  // Editors on Windows may open a file with a UTF-8 byte-order mark; it is
+  // no part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();

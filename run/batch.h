@@ -32,7 +32,8 @@ struct BatchTextProblem {
   std::string reason;
 };
 
-// Cuts the batch text into its operations. Fills problem, and returns what
+// Cuts the batch text into its operations (a UTF-8 byte-order mark at its
+// start is skipped). Fills problem, and returns what
 // came before it, for the first line that holds a NUL byte, is longer than
 // kLongestBatchLine, or holds an option only the command line may give.
 std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem);
