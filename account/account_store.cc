@@ -48,6 +48,15 @@ void DeleteSection(AccountStore& store, const std::string& section) {
   store.document.DeleteSection(section);
 }
 
+void PrepareSections(AccountStore& store, const std::vector<std::string>& sections) {
+  store.document.PrepareSections(sections);
+}
+
+void ReleaseAccountFile(AccountStore* store) {
+  UnlockAccountFile(store->file);
+  delete store;
+}
+
 void CloseAccountFile(AccountStore* store) {
   if (store->document.HasEdits()) {
     const NewFilePlan plan = store->document.Plan();

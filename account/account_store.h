@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/string_list.h"
 
@@ -45,6 +46,15 @@ void WriteKey(AccountStore& store, const std::string& section,
 // Removes the section's header and all its lines, every copy of it. A
 // section that does not exist is no failure.
 void DeleteSection(AccountStore& store, const std::string& section);
+
+// Finds every one of these sections in one pass over the file, so that
+// reading them later scans nothing more: a run that works on many accounts
+// reads the file once.
+void PrepareSections(AccountStore& store, const std::vector<std::string>& sections);
+
+// Releases the lock and frees the store without writing anything: the
+// changes staged are dropped and the file stays as it was.
+void ReleaseAccountFile(AccountStore* store);
 
 // Commits the changes made through the store, if any, as one atomic
 // replacement of the file, then releases the lock and frees the store.

@@ -9,15 +9,19 @@ IniDocument::IniDocument(IniSource source, std::size_t chunk_size)
 
 IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   name = TrimNameSpaces(name);
-  for (Section& section : sections_)
-    if (EqualsIgnoringAsciiCase(section.found.name, name)) return section;
+  const auto [at, added] = index_.try_emplace(AsciiLower(name), sections_.size());
+  if (!added) return sections_[at->second];
   Section section;
   section.found.name.assign(name);
   sections_.push_back(std::move(section));
+  ++unscanned_;
   return sections_.back();
 }
 
 void IniDocument::Scan() {
+  // Every section read so far was scanned: nothing to look for.
+  if (unscanned_ == 0) return;
+  unscanned_ = 0;
   std::vector<std::string> names;
   for (const Section& section : sections_)
     if (!section.scanned) names.push_back(section.found.name);
@@ -58,6 +62,11 @@ void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
   Scan();
   if (facts_.utf16) return;
   ReadSectionKeys(EditedSection(section.found, section.edit, facts_.line_end), list);
+}
+
+void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
+  for (const std::string& name : sections) SectionNamed(name);
+  Scan();
 }
 
 void IniDocument::WriteKey(std::string_view section, std::string_view key,

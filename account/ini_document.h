@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "account/ini_edit.h"
@@ -33,6 +34,9 @@ class IniDocument {
   // ReadSectionKeys). A missing section, and any section of a UTF-16 file,
   // reads as nothing.
   void ReadSection(std::string_view section, StringList& list);
+
+  // Scans the file once for all of these sections not scanned yet.
+  void PrepareSections(const std::vector<std::string>& sections);
 
   // Stage changes; see SectionEdit. Names lose the spaces around them.
   void WriteKey(std::string_view section, std::string_view key, std::string_view value);
@@ -62,4 +66,9 @@ class IniDocument {
   std::size_t chunk_size_;
   IniFileFacts facts_;
   std::vector<Section> sections_;
+  // The index in sections_ of each name, lower-cased: finding a section
+  // stays constant in time however many a run works on.
+  std::unordered_map<std::string, std::size_t> index_;
+  // How many of sections_ are not scanned yet.
+  std::size_t unscanned_ = 0;
 };

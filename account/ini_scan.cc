@@ -35,6 +35,7 @@ std::size_t Find(std::string_view chunk, char c, std::size_t from) {
 IniScanner::IniScanner(const std::vector<std::string>& names) {
   sections_.reserve(names.size());
   for (const std::string& name : names) {
+    index_.emplace(AsciiLower(name), sections_.size());
     SectionCopies section;
     section.name = name;
     sections_.push_back(std::move(section));
@@ -115,10 +116,18 @@ void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   if (open_ != kNone) sections_[open_].copies.back().end = line_start;
   open_ = kNone;
   name = TrimBlanks(name);
-  for (std::size_t k = 0; k < sections_.size(); ++k) {
-    if (!EqualsIgnoringAsciiCase(name, sections_[k].name)) continue;
-    open_ = k;
-    sections_[k].copies.push_back({line_start, line_start});
-    break;
+  std::size_t k = kNone;
+  if (sections_.size() <= kFewNames) {
+    // A run on one account or a few: comparing is cheaper than hashing.
+    for (std::size_t i = 0; i < sections_.size() && k == kNone; ++i)
+      if (EqualsIgnoringAsciiCase(name, sections_[i].name)) k = i;
+  } else {
+    lowered_.assign(name);
+    for (char& c : lowered_) c = AsciiLowerChar(c);
+    const auto found = index_.find(lowered_);
+    if (found != index_.end()) k = found->second;
   }
+  if (k == kNone) return;
+  open_ = k;
+  sections_[open_].copies.push_back({line_start, line_start});
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct ByteRange {
@@ -61,6 +62,11 @@ class IniScanner {
 
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
+  // The index in sections_ of each name, lower-cased, looked up when there
+  // are more than kFewNames; lowered_ holds the name looked up.
+  static constexpr std::size_t kFewNames = 8;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::string lowered_;
   std::string head_;  // the file's first bytes, for the UTF-16 test
   std::uint64_t offset_ = 0;  // of the chunk being fed
   // Some CR byte, some LF byte seen so far (every CR is part of a break).

@@ -25,14 +25,13 @@ void WriteLogFileLine(std::string_view text) {
 
 }  // namespace
 
-void OpenRunLog() {
-  const std::string command_line = LoggedCommandLine(ExecutablePath(), CommandParameters());
+void OpenRunLog(std::string_view command_line) {
   Run.LogFile = OpenLogFile(ChangeExtension(ExecutablePath(), ".log"));
   Run.LogSwitch = true;
   WriteLogFileLine(kSeparatorLine);
   LogLine("Program executed.");
   // The one line without ": " after its timestamp.
-  WriteLogFileLine(TimestampNow() + command_line);
+  WriteLogFileLine(TimestampNow() + std::string(command_line));
 }
 
 void LogLine(std::string_view text) {

@@ -5,10 +5,11 @@
 #include <string_view>
 
 // Opens the log (creating it when missing, waiting while another run holds
-// it) and writes the separator and the two header lines; marks the log open
+// it) and writes the separator and the two header lines, the second showing
+// command_line (the executable and the parameters as they are to be shown); marks the log open
 // (Run.LogFile set, Run.LogSwitch set). A log that cannot be opened or
 // written ends the process through the run-time error path.
-void OpenRunLog();
+void OpenRunLog(std::string_view command_line);
 
 // When the log is open (Run.LogFile set), writes timestamp + ": " + text as
 // one line, control characters shown as "?". Otherwise does nothing.

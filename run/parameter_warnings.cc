@@ -5,14 +5,36 @@
 
 #include "log/log_text.h"
 #include "platform/ascii_case.h"
+#include "run/option_table.h"
 
 namespace {
 
 constexpr std::string_view kPrefix = "tarvex: warning: ";
-// Option letters that take a value, and those that take none.
-constexpr std::string_view kValueLetters = "mupgheaxrnofi";
-constexpr std::string_view kSwitchLetters = "qls";
 constexpr std::string_view kModeWords[] = {"add", "change", "delete"};
+
+// The option a parameter names ("-" and its letter lower-cased), or empty.
+std::string OptionName(std::string_view parameter) {
+  if (parameter.size() < 2 || parameter[0] != '-') return "";
+  return AsciiLower(parameter.substr(0, 2));
+}
+
+// Which of the parameters naming the option the option list reads: the
+// first, except that normalising removes a first one without a value from
+// an option it normalises, and the next one then counts.
+std::size_t CountingIndex(const std::vector<std::string>& parameters, const OptionRow& row) {
+  const std::string name{'-', row.letter};
+  std::size_t first = parameters.size();
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (OptionName(parameters[i]) != name) continue;
+    if (first == parameters.size()) {
+      first = i;
+      if (parameters[i].size() > 2 || row.normalising == Normalising::kAsTyped) return i;
+      continue;
+    }
+    return i;
+  }
+  return first;
+}
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
@@ -49,10 +71,11 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
     const char letter = AsciiLower(parameter.substr(1, 1))[0];
     const std::string_view option = std::string_view(parameter).substr(0, 2);
     const bool has_value = parameter.size() > 2;
-    if (kSwitchLetters.find(letter) != std::string_view::npos) {
+    const OptionRow* row = OptionRowOf(letter);
+    if (row != nullptr && !row->takes_value) {
       // The value may be a password typed after "-s": it is not repeated.
       if (has_value) warn(Quoted(option) + " takes no value; what follows it is ignored");
-    } else if (kValueLetters.find(letter) == std::string_view::npos) {
+    } else if (row == nullptr) {
       warn(Quoted(parameter) + " is not an option of tarvex and is ignored");
     } else if (!has_value) {
       bare_option = option;
@@ -69,6 +92,44 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
                std::string(mode) + ")");
     }
     if (letter == 'm') mode_seen = true;
+  }
+
+  // Values that are stored, but most likely not as meant; and options
+  // given more than once, of which one counts.
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.takes_value) continue;
+    const std::string name{'-', row.letter};
+    std::size_t given = 0;
+    for (const std::string& parameter : parameters) given += OptionName(parameter) == name;
+    if (given == 0) continue;
+    if (row.kind == ValueKind::kAccess) {
+      for (const std::string& parameter : parameters)
+        if (OptionName(parameter) == name && parameter.size() > 2 &&
+            parameter.find(',', 2) == std::string::npos)
+          warn(Quoted(parameter) +
+               " has no comma: an access entry is the path, a comma and the permissions, in "
+               "one value");
+      continue;
+    }
+    const std::size_t counting = CountingIndex(parameters, row);
+    const std::string& counted = parameters[counting];
+    if (row.kind == ValueKind::kYesNo && counted.size() > 2) {
+      const char first = AsciiUpperChar(counted[2]);
+      if (first != 'Y' && first != 'N')
+        warn(Quoted(counted) + " starts with neither Y nor N: " + row.key + " is stored as NO");
+    }
+    if (given > 1) {
+      std::string which;
+      if (row.secret) {
+        std::size_t place = 0;
+        for (std::size_t i = 0; i <= counting; ++i) place += OptionName(parameters[i]) == name;
+        which = place == 1 ? "the first" : "the second";
+      } else {
+        which = Quoted(counted);
+      }
+      warn(Quoted(name) + " is given " + std::to_string(given) + " times; only " + which +
+           " counts");
+    }
   }
   return warnings;
 }

@@ -2,29 +2,47 @@
 #include "run/parameters.h"
 
 #include "platform/ascii_case.h"
+#include "run/option_table.h"
 #include "run/run_state.h"
+
+void ParseOptions(const std::vector<std::string>& parameters, StringList& options) {
+  for (const std::string& parameter : parameters) {
+    const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
+    const std::string value = parameter.size() > 2 ? parameter.substr(2) : std::string();
+    options.AppendEntry(name + "=" + value);
+  }
+  NormaliseOptions(options);
+}
 
 void ParseParameters(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
-    const std::string value = parameter.size() > 2 ? parameter.substr(2) : std::string();
-    Run.OptionList.AppendEntry(name + "=" + value);
     if (name == "-l") Run.LogSwitch = true;
     if (name == "-q") Run.QuietSwitch = true;
     if (name == "-s") Run.PasswordInputSwitch = true;
+    if (name == "-t") Run.TestRunSwitch = true;
   }
-  NormaliseOptions();
+  ParseOptions(parameters, Run.OptionList);
 }
 
-void NormaliseOptions() {
-  StringList& options = Run.OptionList;
-  for (const char* name : {"-m", "-q", "-l"})
-    options.SetValueOf(name, AsciiLower(options.ValueOf(name).substr(0, 1)));
-  for (const char* name : {"-e", "-x", "-r", "-n", "-o"})
-    options.SetValueOf(name, AsciiUpper(options.ValueOf(name)));
+void NormaliseOptions(StringList& options) {
+  // Each name's first entry only: later duplicates keep their typed values.
+  for (const OptionRow& row : OptionTable()) {
+    const std::string name{'-', row.letter};
+    if (row.normalising == Normalising::kFirstLetterLower)
+      options.SetValueOf(name, AsciiLower(options.ValueOf(name).substr(0, 1)));
+    else if (row.normalising == Normalising::kUpper)
+      options.SetValueOf(name, AsciiUpper(options.ValueOf(name)));
+  }
+  // The count is taken after the removals above.
   const std::size_t count = options.EntryCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (AsciiLower(options.NameAt(i)) == "-a")
-      options.ReplaceEntry(i, AsciiUpper(options.EntryAt(i)));
+  for (const OptionRow& row : OptionTable()) {
+    if (row.normalising != Normalising::kWholeEntryUpper) continue;
+    const std::string name{'-', row.letter};
+    for (std::size_t i = 0; i < count; ++i)
+      if (AsciiLower(options.NameAt(i)) == name)
+        options.ReplaceEntry(i, AsciiUpper(options.EntryAt(i)));
   }
 }
+
+void NormaliseOptions() { NormaliseOptions(Run.OptionList); }

@@ -38,6 +38,8 @@ TEST(ParseParameters, BuildsTheNormalisedOptionList) {
       {"one-character word", {"-"}, {"-="}, false, false},
       {"quiet with a value", {"-qYes", "-LOG"}, {"-q=y", "-l=o"}, true, true},
       {"only the first switch is normalised", {"-eyes", "-eno"}, {"-e=YES", "-e=no"}, false, false},
+      {"test run and batch", {"-T", "-bJobs.txt", "-tx"}, {"-b=Jobs.txt", "-t=x"}, false, false},
+      {"-s is kept as typed", {"-s", "-Sx"}, {"-s=", "-s=x"}, false, false},
       {"long value kept whole", {"-h" + std::string(300, 'x')}, {"-h=" + std::string(300, 'x')}, false, false},
   };
   for (const ParseCase& c : cases) {

@@ -23,6 +23,12 @@ struct RunState {
   bool QuietSwitch = false;
   // The password comes from standard input ("-s"), not from "-p".
   bool PasswordInputSwitch = false;
+  // A test run ("-t"): every check and the password encoding, but neither
+  // the account file nor the log is written.
+  bool TestRunSwitch = false;
+  // The operations come from a batch ("-b"): the option list is the one of
+  // the batch line at hand.
+  bool BatchSwitch = false;
   // The run log, open between OpenRunLog and CloseRunLog.
   LogFileHandle* LogFile = nullptr;
   // The account file store, open only while the account update runs.

@@ -8,8 +8,10 @@
 #include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/batch.h"
 #include "run/help.h"
 #include "run/input_password.h"
+#include "run/logged_command_line.h"
 #include "run/parameter_warnings.h"
 #include "run/parameters.h"
 #include "run/run_state.h"
@@ -34,6 +36,8 @@ void RunTool() {
   Run.LogSwitch = false;
   Run.QuietSwitch = false;
   Run.PasswordInputSwitch = false;
+  Run.TestRunSwitch = false;
+  Run.BatchSwitch = false;
   Run.OptionList.Clear();
 
   ProtectPasswordParameters(CommandParameters());
@@ -48,20 +52,28 @@ void RunTool() {
       WriteErrorLine(warning);
   if (Run.OptionList.EntryCount() == 0) UsageAndHalt(kExitUsage, "");
 
-  if (Run.LogSwitch) OpenRunLog();
+  // A test run leaves the log as it is too.
+  if (Run.LogSwitch && !Run.TestRunSwitch)
+    OpenRunLog(LoggedCommandLine(ExecutablePath(), CommandParameters()));
 
   Run.AccountFileName = ResolveAccountFileName();
   Run.OptionList.SetValueOf("-i", Run.AccountFileName);
   if (!FileExists(Run.AccountFileName)) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
   LogLine("INI File Found :" + Run.AccountFileName);
 
-  const std::string mode = Run.OptionList.ValueOf("-m");
-  if (mode == "a" || mode == "c" || mode == "d")
-    UpdateAccount(mode);
-  else
-    UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+  const std::string batch = Run.OptionList.ValueOf("-b");
+  if (!batch.empty()) {
+    RunBatch(batch);
+  } else {
+    const std::string mode = Run.OptionList.ValueOf("-m");
+    if (mode == "a" || mode == "c" || mode == "d")
+      UpdateAccount(mode);
+    else
+      UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
 
-  if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
-  LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
+    if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
+    LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
+  }
+  if (Run.TestRunSwitch) WriteErrorLine("tarvex: test run: nothing was written");
   if (Run.LogFile != nullptr) CloseRunLog();
 }

@@ -48,10 +48,12 @@ void ReportError(int code, std::string_view message) {
   const StringList& options = Run.OptionList;
   const std::string number = std::to_string(code);
   const std::string user = options.ValueOf("-u");
-  // A password read from standard input is never shown, on the console
-  // either.
+  // A password read from standard input or from a batch is never shown, on
+  // the console either.
+  const std::string typed = options.ValueOf("-p");
   const std::string password =
-      InputPasswordHeld() ? std::string(kMaskedPassword) : options.ValueOf("-p");
+      InputPasswordHeld() || (Run.BatchSwitch && !typed.empty()) ? std::string(kMaskedPassword)
+                                                                  : typed;
   const std::string group = options.ValueOf("-g");
   const std::string mode = options.ValueOf("-m");
   const std::string account_file = options.ValueOf("-i");

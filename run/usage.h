@@ -12,6 +12,7 @@ inline constexpr int kExitUserExists = 103;
 inline constexpr int kExitBadMode = 104;
 inline constexpr int kExitBadCharacter = 105;
 inline constexpr int kExitBadPassword = 106;
+inline constexpr int kExitBadBatch = 107;
 
 // Unless quiet: prints the usage text and, for a non-zero code, the error
 // report. Closes the run log when it is open, then ends the process with the

@@ -55,9 +55,11 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
        RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "", "", "", ini)},
       {"an empty mode leaves the typed one", true, {"-m", "-madd"}, 104,
        RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "add", ini),
-       "tarvex: warning: \"-m\" has no value and is ignored\n"},
+       "tarvex: warning: \"-m\" has no value and is ignored\n"
+       "tarvex: warning: \"-m\" is given 2 times; only \"-madd\" counts\n"},
       {"a mode word that does not start with a/c/d", true, {"-mx", "-ma"}, 104,
-       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini)},
+       RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "", "", "", "x", ini),
+       "tarvex: warning: \"-m\" is given 2 times; only \"-mx\" counts\n"},
       {"quiet refusal prints nothing", false, {"-q", "-ma", "-ujdoe"}, 101, ""},
       {"quiet bad mode prints nothing", true, {"-mq", "-q"}, 104, ""},
   };

@@ -90,7 +90,9 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
        kWithoutJdoe +
            "[USER=jdoe]\r\nGroup=staff\r\nHomedir=/home/jdoe\r\nEnable=YES\r\n"
            "HideHidden=NO\r\nRelPaths=YES\r\nAlwaysAllowLogin=NO\r\nOneLoginPerIP=NO\r\n"
-           "LoginMesFile=motd.txt\r\naccess1=/X,R\r\naccess2=/Y/Z,RWL\r\ntarvex=1\r\n"},
+           "LoginMesFile=motd.txt\r\naccess1=/X,R\r\naccess2=/Y/Z,RWL\r\ntarvex=1\r\n",
+       "tarvex: warning: \"-ntrue\" starts with neither Y nor N: AlwaysAllowLogin is stored as "
+       "NO\n"},
       {"values keep their case, blanks and equals signs", kWithoutJdoe,
        {"-ma", "-ujdoe", "-gStaff Team", "-hC:\\Home Dirs\\jdoe=1"}, 0, kAdded,
        kWithoutJdoe + "[USER=jdoe]\r\nGroup=Staff Team\r\nHomedir=C:\\Home Dirs\\jdoe=1\r\n"
@@ -111,7 +113,8 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
        kChanged, kWithoutJdoe + "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n"},
       {"a switch not starting with Y is NO", kBefore, {"-mc", "-ujdoe", "-ejunk"}, 0, kChanged,
        WithJdoe("Group=staff\r\nHomedir=/home/jdoe\r\nEnable=NO\r\naccess1=/A,R\r\n"
-                "access2=/B,R\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n")},
+                "access2=/B,R\r\naccess3=/C,R\r\naccess4=/D,R\r\ntarvex=1\r\n"),
+       "tarvex: warning: \"-ejunk\" starts with neither Y nor N: Enable is stored as NO\n"},
       {"a switch starting with y is YES", "[USER=jdoe]\r\nEnable=NO\r\n",
        {"-mc", "-ujdoe", "-ey"}, 0, kChanged, "[USER=jdoe]\r\nEnable=YES\r\ntarvex=1\r\n"},
       {"given access entries replace the first keys, the higher ones stay", kBefore,

@@ -1,0 +1,72 @@
+// Where a batch comes from, on Windows.
+#include "platform/batch_source.h"
+
+#include <windows.h>
+
+#include "platform/windows/write_all.h"
+
+namespace {
+
+std::string SystemReason(DWORD error) {
+  char text[512];
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     0, text, sizeof text, nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  return reason.empty() ? "error " + std::to_string(error) : reason;
+}
+
+bool ReadAll(HANDLE handle, std::string& bytes, std::string& reason) {
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      // The writing end of a pipe closed: the end of the input.
+      if (error == ERROR_BROKEN_PIPE) return true;
+      reason = SystemReason(error);
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.append(buffer, got);
+  }
+}
+
+}  // namespace
+
+bool ReadBatchFile(const std::string& name, std::string& bytes, std::string& reason) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = SystemReason(GetLastError());
+    return false;
+  }
+  bool read_whole = false;
+  if (GetFileType(file) != FILE_TYPE_DISK)
+    reason = "not a regular file";
+  else
+    read_whole = ReadAll(file, bytes, reason);
+  CloseHandle(file);
+  return read_whole;
+}
+
+bool ReadBatchInput(std::string& bytes, std::string& reason) {
+  return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes, reason);
+}
+
+// Who may read a file is its access list's to say, and folders pass their
+// entries on to the files in them; the tool does not judge it here.
+bool ReadableByOthers(const std::string&) { return false; }
+
+bool ErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+void WriteErrorText(std::string_view text) {
+  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), text);
+}

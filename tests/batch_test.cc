@@ -1,0 +1,281 @@
+// Batches as a user runs them: many operations from a file or standard
+// input, checked, applied in order and committed once, or nothing written.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/log_fixture.h"
+
+namespace {
+
+const std::string kBefore = "[GLOBAL]\r\nVersion=1\r\n[USER=alice]\r\nGroup=staff\r\ntarvex=1\r\n";
+
+class BatchTest : public LogTest {
+ protected:
+  std::string Refusal(int code, const std::string& message, const std::string& user,
+                      const std::string& password, const std::string& group,
+                      const std::string& mode) const {
+    return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
+  }
+
+  // Writes the batch file readable by its owner alone, as a batch that
+  // holds passwords should be.
+  void WriteBatch(const std::string& name, const std::string& text) const {
+    WriteFile(name, text);
+    std::filesystem::permissions(Path(name), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
+  }
+
+  // Puts the stand-in password library in the real one's place: it returns
+  // "{SI}" + the password and records every call.
+  void UseStandInLibrary() const {
+    std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(BatchTest, OperationsApplyInOrderToOneCommit) {
+  struct {
+    const char* label;
+    std::string batch;
+    std::string out;
+    std::string after;
+  } const cases[] = {
+      {"add, change of the same user, delete",
+       "-ma -ujdoe -pS3cret -gstaff -a\"/srv/my files/jdoe,rwl\"\n-mc -ujdoe -eyes\n-md -ualice\n",
+       "User Add Successful\r\nUser Change Successful\r\nUser Delete Successful\r\n",
+       "[GLOBAL]\r\nVersion=1\r\n[USER=jdoe]\r\nGroup=staff\r\nPassword={SI}S3cret\r\n"
+       "access1=/SRV/MY FILES/JDOE,RWL\r\ntarvex=1\r\nEnable=YES\r\n"},
+      {"comments, blank lines and CR LF line ends are skipped",
+       "# accounts\r\n\r\n   ; an old one\r\n \t\r\n-ma -ubob\r\n  -md   -uALICE  \r\n",
+       "User Add Successful\r\nUser Delete Successful\r\n",
+       "[GLOBAL]\r\nVersion=1\r\n[USER=bob]\r\ntarvex=1\r\n"},
+      {"a last line without its line break", "-mc -ualice -gusers",
+       "User Change Successful\r\n",
+       "[GLOBAL]\r\nVersion=1\r\n[USER=alice]\r\nGroup=users\r\ntarvex=1\r\n"},
+      {"delete then add of one user makes a new section", "-md -ualice\n-ma -ualice -gnew\n",
+       "User Delete Successful\r\nUser Add Successful\r\n",
+       "[GLOBAL]\r\nVersion=1\r\n[USER=alice]\r\nGroup=new\r\ntarvex=1\r\n"},
+      {"a batch of nothing but comments changes nothing", "# nothing yet\n", "", kBefore},
+  };
+  UseStandInLibrary();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", kBefore);
+    WriteBatch("jobs.txt", c.batch);
+    const ToolResult result = Run({"-bjobs.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
+    EXPECT_FALSE(HasNewContents());
+  }
+}
+
+TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
+  const std::string batch_refusal = "Bad Parameter - Batch not usable.";
+  struct {
+    const char* label;
+    std::string batch;
+    int status;
+    std::string out;
+    std::string err;
+  } const cases[] = {
+      {"two adds of one user: 103 at the second", "-ma -ubob\n-mc -ualice\n-ma -uBOB -pS3cret\n",
+       103, Refusal(103, "User Already Exists", "BOB", "********", "", "a"),
+       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\n"},
+      {"add of an existing user", "-mc -ubob\n-ma -ualice\n", 103,
+       Refusal(103, "User Already Exists", "alice", "", "", "a"),
+       "tarvex: batch jobs.txt line 2: refused (103); nothing was written\n"},
+      {"a bad mode, even after a good line", "-ma -ubob\n\n-mx -ujdoe -pS3cret -gstaff\n", 104,
+       Refusal(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "********", "staff",
+               "x"),
+       "tarvex: batch jobs.txt line 3: refused (104); nothing was written\n"},
+      {"a line of words only has no mode", "jdoe staff\n", 104,
+       Refusal(104, "Bad Mode Parameter - Mode not supported.", "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: warning: \"jdoe\" is not an option and is ignored\n"
+       "tarvex: batch jobs.txt line 1: warning: \"staff\" is not an option and is ignored\n"
+       "tarvex: batch jobs.txt line 1: refused (104); nothing was written\n"},
+      {"no user name", "-ma -ubob\n-mc -gstaff\n", 102,
+       Refusal(102, "No username specified", "", "", "staff", "c"),
+       "tarvex: batch jobs.txt line 2: refused (102); nothing was written\n"},
+      {"a control character", "-ma -ubob\n-ma -ucarol -h\"x\x1by\"\n", 105,
+       Refusal(105, "Bad Parameter - Character not allowed.", "carol", "", "", "a"),
+       "tarvex: batch jobs.txt line 2: \"-h\" holds the byte 0x1B, which cannot be written into "
+       "the account file\n"
+       "tarvex: batch jobs.txt line 2: refused (105); nothing was written\n"},
+      {"a password too long for the library", "-ma -ubob -p" + std::string(512, 'x') + "\n", 106,
+       Refusal(106, "Bad Parameter - Password not usable.", "bob", "********", "", "a"),
+       "tarvex: batch jobs.txt line 1: password not usable: the password is longer than 511 "
+       "bytes\n"
+       "tarvex: batch jobs.txt line 1: refused (106); nothing was written\n"},
+      {"-i on a line", "-ma -ubob\n-ma -ucarol -iother.ini\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the option -i is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"-q on a line", "-ma -ubob -q\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -q is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"-L on a line", "-ma -ubob -L\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -l is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"-b on a line", "-bjobs.txt\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -b is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"-s on a line", "-mc -ubob -s\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -s is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"-t on a line", "-md -ubob -t\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -t is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"a NUL byte", std::string("-ma -ubob\n-ma -ucarol") + '\0' + "x\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the line holds a NUL byte; nothing was written\n"},
+      {"a line too long", "# first\n-ma -ubob -h" + std::string(32764, 'x') + "\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the line is longer than 32767 bytes; nothing was "
+       "written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", kBefore);
+    WriteBatch("jobs.txt", c.batch);
+    std::remove(Path("tarvex.log").c_str());
+    const ToolResult result = Run({"-bjobs.txt"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+    EXPECT_FALSE(HasNewContents());
+    // Quiet: the status is the refusal's only trace.
+    const ToolResult quiet = Run({"-q", "-bjobs.txt"});
+    EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+  }
+}
+
+TEST_F(BatchTest, ALineOfTheLongestLengthIsTaken) {
+  // 32767 bytes: "-mc -ubob -h" and the rest of the home directory.
+  const std::string home(32767 - 12, 'h');
+  WriteFile("vellum.ini", "");
+  WriteBatch("jobs.txt", "-mc -ubob -h" + home + "\r\n");
+  const ToolResult result = Run({"-bjobs.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=bob]\r\nHomedir=" + home + "\r\ntarvex=1\r\n");
+}
+
+TEST_F(BatchTest, TheBatchItselfMustBeUsable) {
+  const std::string refused = RefusalOutput(107, "Bad Parameter - Batch not usable.", "", "",
+                                            "", "", Path("vellum.ini"));
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err_start;
+  } const cases[] = {
+      {"a missing batch file", {"-bmissing.txt"}, 107, refused,
+       "tarvex: batch missing.txt: cannot be read: "},
+      {"a folder", {"-bsub"}, 107, refused, "tarvex: batch sub: "},
+      {"an operation's option beside -b", {"-bjobs.txt", "-ujdoe"}, 107,
+       RefusalOutput(107, "Bad Parameter - Batch not usable.", "jdoe", "", "", "",
+                     Path("vellum.ini")),
+       "tarvex: batch jobs.txt: the command line of a batch takes no \"-u\""},
+      {"-s with a batch", {"-b-", "-s"}, 106,
+       RefusalOutput(106, "Bad Parameter - Password not usable.", "", "", "", "",
+                     Path("vellum.ini")),
+       "tarvex: password not usable: a batch takes its passwords from its lines"},
+  };
+  std::filesystem::create_directory(Path("sub"));
+  WriteBatch("jobs.txt", "-ma -ubob\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", kBefore);
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err.substr(0, c.err_start.size()), c.err_start) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+  }
+}
+
+TEST_F(BatchTest, StandardInputGivesTheBatchWithDash) {
+  WriteFile("vellum.ini", kBefore);
+  WriteFile("input.txt", "-ma -ubob -gstaff\r\n-md -ualice\r\n");
+  StartOptions options;
+  options.stdin_path = Path("input.txt");
+  const ToolResult result = Run({"-b-"}, options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "User Add Successful\r\nUser Delete Successful\r\n");
+  EXPECT_EQ(ReadFile("vellum.ini"),
+            "[GLOBAL]\r\nVersion=1\r\n[USER=bob]\r\nGroup=staff\r\ntarvex=1\r\n");
+
+  WriteFile("input.txt", "-ma -ucarol\n-ma -ubob\n");
+  const ToolResult refused = Run({"-b-"}, options);
+  EXPECT_EQ(refused.status, 103);
+  EXPECT_EQ(refused.err,
+            "tarvex: batch standard input line 2: refused (103); nothing was written\n");
+}
+
+TEST_F(BatchTest, PasswordsAreEncodedOncePerOperationAndNeverLogged) {
+  UseStandInLibrary();
+  WriteFile("vellum.ini", "");
+  WriteBatch("jobs.txt", "-ma -ubob -pFirst1\n-mc -ubob -pSecond2\n-md -ucarol -pUnused3\n"
+                        "-ma -ucarol -pThird3\n");
+  const ToolResult result = Run({"-bjobs.txt", "-l"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile("make-password-calls"), "First1\nSecond2\nThird3\n");
+  EXPECT_EQ(ReadFile("vellum.ini"),
+            "[USER=bob]\r\nPassword={SI}Second2\r\ntarvex=1\r\n"
+            "[USER=carol]\r\nPassword={SI}Third3\r\ntarvex=1\r\n");
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
+  EXPECT_EQ(Unstamped(),
+            Join(Header("-bjobs.txt -l "),
+                 {found, ": User Add Successful (bob)", ": User Change Successful (bob)",
+                  ": User Delete Successful (carol)", ": User Add Successful (carol)"}));
+
+  // A refused line's error block, its password masked.
+  std::remove(Path("tarvex.log").c_str());
+  WriteBatch("jobs.txt", "-ma -ubob -pFirst1\n");
+  EXPECT_EQ(Run({"-bjobs.txt", "-l"}).status, 103);
+  EXPECT_EQ(Unstamped(), Join(Join(Header("-bjobs.txt -l "), {found}),
+                              ErrorLines(103, "User Already Exists", "bob", "********", "a")));
+  const std::string log = ReadFile("tarvex.log");
+  for (const char* password : {"First1", "Second2", "Third3"})
+    EXPECT_EQ(log.find(password), std::string::npos) << password;
+}
+
+TEST_F(BatchTest, ATestRunWritesNeitherTheFileNorTheLog) {
+  UseStandInLibrary();
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {"a single add", {"-t", "-ma", "-ubob", "-pS3cret", "-l"}, 0, "User Add Successful\r\n"},
+      {"a single refusal", {"-ma", "-ualice", "-t", "-l"}, 103,
+       RefusalOutput(103, "User Already Exists", "alice", "", "", "a", Path("vellum.ini"))},
+      {"a batch", {"-bjobs.txt", "-T", "-l"}, 0,
+       "User Add Successful\r\nUser Delete Successful\r\n"},
+  };
+  WriteBatch("jobs.txt", "-ma -ubob -pS3cret\n-md -ualice\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", kBefore);
+    std::remove(Path("make-password-calls").c_str());
+    const ToolResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    if (c.status == 0) {
+      EXPECT_EQ(result.err, "tarvex: test run: nothing was written\n");
+      // The password is encoded as a real run would.
+      EXPECT_EQ(ReadFile("make-password-calls"), "S3cret\n");
+    }
+    EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+    EXPECT_FALSE(Exists("tarvex.log"));
+    EXPECT_FALSE(HasNewContents());
+  }
+}
+
+}  // namespace
