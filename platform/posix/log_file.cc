@@ -12,6 +12,7 @@
 
 #include "platform/lock_wait.h"
 #include "platform/posix/lock_holder.h"
+#include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -28,7 +29,7 @@ constexpr off_t kMarkWindow = 128;
 // Takes the exclusive hold on fd; false while another open file holds it.
 bool TryHold(int fd, const std::string& path) {
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (system_calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
     return false;
@@ -40,20 +41,21 @@ bool TryHold(int fd, const std::string& path) {
 bool StillNamedBy(int fd, const std::string& path) {
   struct stat open_file {};
   struct stat named_file {};
-  return fstat(fd, &open_file) == 0 && stat(path.c_str(), &named_file) == 0 &&
+  return system_calls.fstat(fd, &open_file) == 0 &&
+         system_calls.stat(path.c_str(), &named_file) == 0 &&
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 // Cuts the file at the first byte 26 among its last 128 bytes, if any.
 void CutAtEndOfFileMark(int fd, const std::string& path) {
   struct stat status {};
-  if (fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+  if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
   const off_t start = std::max<off_t>(status.st_size - kMarkWindow, 0);
   char tail[kMarkWindow];
   std::size_t have = 0;
   while (have < static_cast<std::size_t>(status.st_size - start)) {
     const ssize_t got =
-        pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
+        system_calls.pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) RuntimeError("cannot read", path, errno);
     if (got == 0) break;
@@ -61,7 +63,8 @@ void CutAtEndOfFileMark(int fd, const std::string& path) {
   }
   const char* mark = std::find(tail, tail + have, kEndOfFileMark);
   if (mark == tail + have) return;
-  if (ftruncate(fd, start + (mark - tail)) != 0) RuntimeError("cannot cut", path, errno);
+  if (system_calls.ftruncate(fd, start + (mark - tail)) != 0)
+    RuntimeError("cannot cut", path, errno);
 }
 
 }  // namespace
@@ -74,20 +77,22 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
       // Without blocking: opening a FIFO could wait for a reader forever.
       // A new log gives others no access: a process that could open it
       // could hold it and make every run wait.
-      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0660);
+      do
+        fd = system_calls.open(
+            path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0660);
       while (fd < 0 && errno == EINTR);
       // A lease held by another process: wait as for a lock.
       if (fd < 0 && errno == EWOULDBLOCK) return false;
       if (fd < 0) RuntimeError("cannot open", path, errno);
       struct stat status {};
-      if (fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+      if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
       // Records written to anything else would be lost or could block.
       if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", path, 0);
     }
     if (!TryHold(fd, path)) return false;
     if (StillNamedBy(fd, path)) return true;
     // The run that held it removed or replaced it: open the name again.
-    close(fd);
+    system_calls.close(fd);
     fd = -1;
     return false;
   }, wait_milliseconds);
@@ -106,5 +111,5 @@ void CloseLogFile(LogFileHandle* file) {
   const std::string path = std::move(file->Path);
   delete file;
   // Linux closes the descriptor even when close reports EINTR.
-  if (close(fd) != 0 && errno != EINTR) RuntimeError("cannot close", path, errno);
+  if (system_calls.close(fd) != 0 && errno != EINTR) RuntimeError("cannot close", path, errno);
 }
