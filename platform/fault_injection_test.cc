@@ -24,13 +24,40 @@ constexpr char kRecord[] = "this run\r\n";
 // (Others may be passed over: the search for what killed runs left, whose
 // files then stay in nobody's way; advice to the system; the release of
 // what was only read.)
-const std::set<std::string> kMustEnd = {
-    "open", "fstat", "stat", "fstatat", "readlink", "flock", "pread", "write", "copy_file_range",
-    "faccessat", "fchown", "fchmod", "fsync", "renameat", "flistxattr", "fgetxattr", "fsetxattr",
-    "fremovexattr", "ftruncate", "GetFullPathNameA", "GetFileType", "GetFileInformationByHandle",
-    "LockFileEx", "ReadFile", "WriteFile", "SetFileInformationByHandle", "GetSecurityInfo",
-    "SetSecurityInfo", "FlushFileBuffers", "MoveFileExA", "GetFileSizeEx", "SetFilePointerEx",
-    "SetEndOfFile"};
+const std::set<std::string> kMustEnd = {"open",
+                                        "fstat",
+                                        "stat",
+                                        "fstatat",
+                                        "readlink",
+                                        "flock",
+                                        "pread",
+                                        "write",
+                                        "copy_file_range",
+                                        "faccessat",
+                                        "fchown",
+                                        "fchmod",
+                                        "fsync",
+                                        "renameat",
+                                        "flistxattr",
+                                        "fgetxattr",
+                                        "fsetxattr",
+                                        "fremovexattr",
+                                        "ftruncate",
+                                        "GetFullPathNameA",
+                                        "CreateFileA",
+                                        "GetFileType",
+                                        "GetFileInformationByHandle",
+                                        "LockFileEx",
+                                        "ReadFile",
+                                        "WriteFile",
+                                        "SetFileInformationByHandle",
+                                        "GetSecurityInfo",
+                                        "SetSecurityInfo",
+                                        "FlushFileBuffers",
+                                        "MoveFileExA",
+                                        "GetFileSizeEx",
+                                        "SetFilePointerEx",
+                                        "SetEndOfFile"};
 
 // What a run holds, so that the test lets go of it whichever way it ends.
 struct Held {

@@ -9,6 +9,7 @@
 
 #include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
+#include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
 struct LogFileHandle {
@@ -28,21 +29,22 @@ constexpr LONGLONG kMarkWindow = 128;
 void MoveTo(HANDLE file, LONGLONG offset, DWORD from, const std::string& path) {
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
-  if (!SetFilePointerEx(file, distance, nullptr, from)) Fail("cannot seek in", path);
+  if (!system_calls.SetFilePointerEx(file, distance, nullptr, from)) Fail("cannot seek in", path);
 }
 
 // Cuts the file at the first byte 26 among its last 128 bytes, if any, and
 // leaves the file position at the end.
 void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) Fail("cannot examine", path);
+  if (!system_calls.GetFileSizeEx(file, &size)) Fail("cannot examine", path);
   const LONGLONG start = std::max<LONGLONG>(size.QuadPart - kMarkWindow, 0);
   char tail[kMarkWindow];
   DWORD have = 0;
   MoveTo(file, start, FILE_BEGIN, path);
   while (have < static_cast<DWORD>(size.QuadPart - start)) {
     DWORD got = 0;
-    if (!ReadFile(file, tail + have, static_cast<DWORD>(sizeof tail) - have, &got, nullptr))
+    if (!system_calls.ReadFile(file, tail + have, static_cast<DWORD>(sizeof tail) - have, &got,
+                               nullptr))
       Fail("cannot read", path);
     if (got == 0) break;
     have += got;
@@ -50,7 +52,7 @@ void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   const char* mark = std::find(tail, tail + have, kEndOfFileMark);
   if (mark != tail + have) {
     MoveTo(file, start + (mark - tail), FILE_BEGIN, path);
-    if (!SetEndOfFile(file)) Fail("cannot cut", path);
+    if (!system_calls.SetEndOfFile(file)) Fail("cannot cut", path);
   }
   MoveTo(file, 0, FILE_END, path);
 }
@@ -61,14 +63,15 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   HANDLE file = INVALID_HANDLE_VALUE;
   WaitForLock([&](LockHolder& holder) {
     holder = {path, false, {}};
-    file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = system_calls.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return true;
     // Another run, or another program, has it open for writing.
     if (GetLastError() == ERROR_SHARING_VIOLATION) return false;
     Fail("cannot open", path);
   }, wait_milliseconds);
-  if (GetFileType(file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", path, 0);
+  if (system_calls.GetFileType(file) != FILE_TYPE_DISK)
+    RuntimeError("not a regular file:", path, 0);
   CutAtEndOfFileMark(file, path);
   return new LogFileHandle{file, path};
 }
@@ -83,5 +86,5 @@ void CloseLogFile(LogFileHandle* file) {
   const HANDLE handle = file->File;
   const std::string path = std::move(file->Path);
   delete file;
-  if (!CloseHandle(handle)) Fail("cannot close", path);
+  if (!system_calls.CloseHandle(handle)) Fail("cannot close", path);
 }
