@@ -14,7 +14,6 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/posix/flock.h"
 #include "platform/posix/lock_holder.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
@@ -196,16 +196,6 @@ bool LockStillNamed(const AccountFileHandle& file) {
   return SameFile(held, named);
 }
 
-// Takes the exclusive flock on fd; false while another holds it.
-bool TryFlock(int fd, const std::string& path) {
-  for (;;) {
-    if (system_calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
-    return false;
-  }
-}
-
 void SetLockNames(AccountFileHandle& file) {
   file.lock_base = file.base + ".lock";
   file.lock_path = Joined(DirectoryOf(file.path), file.lock_base);
@@ -322,16 +312,15 @@ void ClearLeftovers(const AccountFileHandle& file) {
     system_calls.close(list_fd);
     return;
   }
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = system_calls.readdir(folder)) {
-    const long long owner = NewContentsOwner(file.base, entry->d_name);
-    if (owner == 0) continue;
-    // A run that still runs (as this user or another) is writing it.
-    const bool running = owner > 0 && owner != system_calls.getpid() &&
-                         (system_calls.kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
-    if (!running) leftovers.emplace_back(entry->d_name);
-  }
+  std::vector<std::string> names;
+  while (const dirent* entry = system_calls.readdir(folder)) names.emplace_back(entry->d_name);
   system_calls.closedir(folder);
+  // A run that still runs (as this user or another) is writing it.
+  const std::vector<std::string> leftovers = LeftoverNames(
+      file.base, names, static_cast<std::uint64_t>(system_calls.getpid()),
+      [](std::uint64_t process) {
+        return system_calls.kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+      });
   for (const std::string& name : leftovers) system_calls.unlinkat(file.dir_fd, name.c_str(), 0);
 }
 

@@ -4,13 +4,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <optional>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
+#include "platform/posix/flock.h"
 #include "platform/posix/lock_holder.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
@@ -23,19 +24,6 @@ struct LogFileHandle {
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-constexpr off_t kMarkWindow = 128;
-
-// Takes the exclusive hold on fd; false while another open file holds it.
-bool TryHold(int fd, const std::string& path) {
-  for (;;) {
-    if (system_calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
-    return false;
-  }
-}
-
 // True when fd is still the file that path names: a run that held the file
 // may have removed or replaced it while this one waited.
 bool StillNamedBy(int fd, const std::string& path) {
@@ -46,24 +34,20 @@ bool StillNamedBy(int fd, const std::string& path) {
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
-// Cuts the file at the first byte 26 among its last 128 bytes, if any.
+// Cuts the file at its end-of-file mark, if any.
 void CutAtEndOfFileMark(int fd, const std::string& path) {
   struct stat status {};
   if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
-  const off_t start = std::max<off_t>(status.st_size - kMarkWindow, 0);
-  char tail[kMarkWindow];
-  std::size_t have = 0;
-  while (have < static_cast<std::size_t>(status.st_size - start)) {
-    const ssize_t got =
-        system_calls.pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RuntimeError("cannot read", path, errno);
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  const char* mark = std::find(tail, tail + have, kEndOfFileMark);
-  if (mark == tail + have) return;
-  if (system_calls.ftruncate(fd, start + (mark - tail)) != 0)
+  const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
+      static_cast<std::uint64_t>(status.st_size),
+      [fd, &path](std::uint64_t offset, char* buffer, std::size_t size) {
+        for (;;) {
+          const ssize_t got = system_calls.pread(fd, buffer, size, static_cast<off_t>(offset));
+          if (got >= 0) return static_cast<std::size_t>(got);
+          if (errno != EINTR) RuntimeError("cannot read", path, errno);
+        }
+      });
+  if (mark && system_calls.ftruncate(fd, static_cast<off_t>(*mark)) != 0)
     RuntimeError("cannot cut", path, errno);
 }
 
@@ -89,7 +73,7 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
       // Records written to anything else would be lost or could block.
       if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", path, 0);
     }
-    if (!TryHold(fd, path)) return false;
+    if (!TryFlock(fd, path)) return false;
     if (StillNamedBy(fd, path)) return true;
     // The run that held it removed or replaced it: open the name again.
     system_calls.close(fd);

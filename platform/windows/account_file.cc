@@ -27,6 +27,7 @@
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
+#include "platform/windows/fail.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
@@ -55,10 +56,6 @@ constexpr std::size_t kWriteBatch = 64 * 1024;
 // last backup.
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-[[noreturn]] void Fail(std::string_view what, const std::string& path) {
-  RuntimeError(what, path, static_cast<int>(GetLastError()));
-}
 
 std::string FullPath(const std::string& name) {
   std::string path(MAX_PATH, '\0');
@@ -211,28 +208,22 @@ bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
 // nobody's way.
 void ClearLeftovers(const AccountFileHandle& file) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = system_calls.FindFirstFileA((file.path + ".tarvex-new*").c_str(), &found);
+  const HANDLE search = system_calls.FindFirstFileA((file.path + ".tarvex-new.*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> leftovers;
-  do {
-    const long long owner = NewContentsOwner(file.base, found.cFileName);
-    if (owner == 0) continue;
-    // A run that still runs (as this user or another) is writing it; this
-    // process's own number, left by an earlier process, is no such run.
-    bool running = false;
-    if (owner > 0 && static_cast<DWORD>(owner) != system_calls.GetCurrentProcessId()) {
-      const HANDLE process =
-          system_calls.OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
-      if (process != nullptr) {
-        running = system_calls.WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-        system_calls.CloseHandle(process);
-      } else {
-        running = GetLastError() == ERROR_ACCESS_DENIED;
-      }
-    }
-    if (!running) leftovers.emplace_back(found.cFileName);
-  } while (system_calls.FindNextFileA(search, &found));
+  std::vector<std::string> names;
+  do names.emplace_back(found.cFileName);
+  while (system_calls.FindNextFileA(search, &found));
   system_calls.FindClose(search);
+  // A run that still runs (as this user or another) is writing it.
+  const std::vector<std::string> leftovers = LeftoverNames(
+      file.base, names, system_calls.GetCurrentProcessId(), [](std::uint64_t process) {
+        const HANDLE run =
+            system_calls.OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+        if (run == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+        const bool running = system_calls.WaitForSingleObject(run, 0) == WAIT_TIMEOUT;
+        system_calls.CloseHandle(run);
+        return running;
+      });
   for (const std::string& name : leftovers) system_calls.DeleteFileA((file.folder + name).c_str());
 }
 

@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <optional>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
+#include "platform/windows/fail.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
@@ -19,39 +21,28 @@ struct LogFileHandle {
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-constexpr LONGLONG kMarkWindow = 128;
-
-[[noreturn]] void Fail(std::string_view what, const std::string& path) {
-  RuntimeError(what, path, static_cast<int>(GetLastError()));
-}
-
 void MoveTo(HANDLE file, LONGLONG offset, DWORD from, const std::string& path) {
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   if (!system_calls.SetFilePointerEx(file, distance, nullptr, from)) Fail("cannot seek in", path);
 }
 
-// Cuts the file at the first byte 26 among its last 128 bytes, if any, and
-// leaves the file position at the end.
+// Cuts the file at its end-of-file mark, if any, and leaves the file
+// position at the end.
 void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   LARGE_INTEGER size;
   if (!system_calls.GetFileSizeEx(file, &size)) Fail("cannot examine", path);
-  const LONGLONG start = std::max<LONGLONG>(size.QuadPart - kMarkWindow, 0);
-  char tail[kMarkWindow];
-  DWORD have = 0;
-  MoveTo(file, start, FILE_BEGIN, path);
-  while (have < static_cast<DWORD>(size.QuadPart - start)) {
-    DWORD got = 0;
-    if (!system_calls.ReadFile(file, tail + have, static_cast<DWORD>(sizeof tail) - have, &got,
-                               nullptr))
-      Fail("cannot read", path);
-    if (got == 0) break;
-    have += got;
-  }
-  const char* mark = std::find(tail, tail + have, kEndOfFileMark);
-  if (mark != tail + have) {
-    MoveTo(file, start + (mark - tail), FILE_BEGIN, path);
+  const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
+      static_cast<std::uint64_t>(size.QuadPart),
+      [file, &path](std::uint64_t offset, char* buffer, std::size_t size) {
+        MoveTo(file, static_cast<LONGLONG>(offset), FILE_BEGIN, path);
+        DWORD got = 0;
+        if (!system_calls.ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr))
+          Fail("cannot read", path);
+        return static_cast<std::size_t>(got);
+      });
+  if (mark) {
+    MoveTo(file, static_cast<LONGLONG>(*mark), FILE_BEGIN, path);
     if (!system_calls.SetEndOfFile(file)) Fail("cannot cut", path);
   }
   MoveTo(file, 0, FILE_END, path);
