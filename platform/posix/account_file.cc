@@ -31,6 +31,7 @@
 #include "platform/posix/lock_holder.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
+#include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
 
 struct AccountFileHandle {
@@ -46,12 +47,11 @@ struct AccountFileHandle {
   std::string new_base;
   std::string new_path;
   int new_fd = -1;        // the replacement being written
-  std::string pending;    // bytes for new_fd not written yet
+  std::optional<ReplacementWriter> writer;  // its contents, on their way to new_fd
 };
 
 namespace {
 
-constexpr std::size_t kWriteBatch = 64 * 1024;
 // How often a run opens the name again when the file under it keeps
 // changing between its opening and the lock.
 constexpr int kOpenAttempts = 20;
@@ -324,26 +324,6 @@ void ClearLeftovers(const AccountFileHandle& file) {
   for (const std::string& name : leftovers) system_calls.unlinkat(file.dir_fd, name.c_str(), 0);
 }
 
-void FlushPending(AccountFileHandle& file) {
-  if (const int error = WriteAllToDescriptor(file.new_fd, file.pending))
-    RuntimeError("cannot write", file.new_path, error);
-  file.pending.clear();
-}
-
-// Copies [offset, offset + length) of the file with read and write.
-void CopyByHand(AccountFileHandle& file, off_t offset, std::uint64_t length) {
-  std::string buffer(kWriteBatch, '\0');
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::size_t got = ReadAccountFile(file, static_cast<std::uint64_t>(offset), buffer.data(), want);
-    if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
-    if (const int error = WriteAllToDescriptor(file.new_fd, std::string_view(buffer.data(), got)))
-      RuntimeError("cannot write", file.new_path, error);
-    offset += static_cast<off_t>(got);
-    length -= got;
-  }
-}
-
 // The names of the extended attributes of fd the process can see (the
 // access control list among them); none where the file system has none.
 std::vector<std::string> AttributeNames(int fd, const std::string& path) {
@@ -479,16 +459,23 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (file.new_fd < 0) RuntimeError("cannot create", file.new_path, errno);
   RegisterTemporaryFile(file.new_path);
-  file.pending.reserve(kWriteBatch);
+  AccountFileHandle* const handle = &file;
+  file.writer.emplace(
+      [handle](std::string_view bytes) {
+        if (const int error = WriteAllToDescriptor(handle->new_fd, bytes))
+          RuntimeError("cannot write", handle->new_path, error);
+      },
+      [handle](std::uint64_t offset, char* buffer, std::size_t size) {
+        return ReadAccountFile(*handle, offset, buffer, size);
+      });
 }
 
 void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
-  file.pending.append(bytes);
-  if (file.pending.size() >= kWriteBatch) FlushPending(file);
+  file.writer->Append(bytes);
 }
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
-  FlushPending(file);
+  file.writer->Flush();
   off_t from = static_cast<off_t>(offset);
   while (length > 0) {
     const ssize_t copied = system_calls.copy_file_range(file.fd, &from, file.new_fd, nullptr,
@@ -497,7 +484,8 @@ void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint6
       if (errno == EINTR) continue;
       // Not every file system copies in the kernel.
       if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
-        CopyByHand(file, from, length);
+        if (!file.writer->Copy(static_cast<std::uint64_t>(from), length))
+          RuntimeError("changed by another program during the run:", file.path, 0);
         return;
       }
       RuntimeError("cannot write", file.new_path, errno);
@@ -508,7 +496,7 @@ void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint6
 }
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
-  FlushPending(file);
+  file.writer->Flush();
   struct stat made;
   if (system_calls.fstat(file.new_fd, &made) != 0)
     RuntimeError("cannot examine", file.new_path, errno);

@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
 #include "platform/windows/fail.h"
 #include "platform/windows/system_calls.h"
@@ -43,12 +45,10 @@ struct AccountFileHandle {
   bool existed = false;
   BY_HANDLE_FILE_INFORMATION status{};  // of file
   HANDLE new_file = INVALID_HANDLE_VALUE;  // the replacement being written
-  std::string pending;                     // bytes for new_file not written yet
+  std::optional<ReplacementWriter> writer;  // its contents, on their way to new_file
 };
 
 namespace {
-
-constexpr std::size_t kWriteBatch = 64 * 1024;
 
 // The attributes a replacement takes over; the others describe how the file
 // is stored, not what its users set. The archive attribute is set whatever
@@ -123,12 +123,6 @@ bool OpenForReading(AccountFileHandle& file) {
       },
       file.wait_milliseconds);
   return file.file != INVALID_HANDLE_VALUE;
-}
-
-void FlushPending(AccountFileHandle& file) {
-  if (const DWORD error = WriteAllToHandle(file.new_file, file.pending))
-    RuntimeError("cannot write", file.new_path, static_cast<int>(error));
-  file.pending.clear();
 }
 
 // Gives the new contents the old file's attributes and access control list.
@@ -305,30 +299,28 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.new_file == INVALID_HANDLE_VALUE) Fail("cannot create", file.new_path);
   RegisterTemporaryFile(file.new_path);
-  file.pending.reserve(kWriteBatch);
+  AccountFileHandle* const handle = &file;
+  file.writer.emplace(
+      [handle](std::string_view bytes) {
+        if (const DWORD error = WriteAllToHandle(handle->new_file, bytes))
+          RuntimeError("cannot write", handle->new_path, static_cast<int>(error));
+      },
+      [handle](std::uint64_t offset, char* buffer, std::size_t size) {
+        return ReadAccountFile(*handle, offset, buffer, size);
+      });
 }
 
 void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
-  file.pending.append(bytes);
-  if (file.pending.size() >= kWriteBatch) FlushPending(file);
+  file.writer->Append(bytes);
 }
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
-  FlushPending(file);
-  std::string buffer(kWriteBatch, '\0');
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::size_t got = ReadAccountFile(file, offset, buffer.data(), want);
-    if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
-    if (const DWORD error = WriteAllToHandle(file.new_file, std::string_view(buffer.data(), got)))
-      RuntimeError("cannot write", file.new_path, static_cast<int>(error));
-    offset += got;
-    length -= got;
-  }
+  if (!file.writer->Copy(offset, length))
+    RuntimeError("changed by another program during the run:", file.path, 0);
 }
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
-  FlushPending(file);
+  file.writer->Flush();
   if (file.existed) CarryOver(file);
   // MOVEFILE_WRITE_THROUGH alone does not bring the contents to the disk
   // everywhere: flush them first.

@@ -34,10 +34,10 @@ void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   if (!system_calls.GetFileSizeEx(file, &size)) Fail("cannot examine", path);
   const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
       static_cast<std::uint64_t>(size.QuadPart),
-      [file, &path](std::uint64_t offset, char* buffer, std::size_t size) {
+      [file, &path](std::uint64_t offset, char* buffer, std::size_t want) {
         MoveTo(file, static_cast<LONGLONG>(offset), FILE_BEGIN, path);
         DWORD got = 0;
-        if (!system_calls.ReadFile(file, buffer, static_cast<DWORD>(size), &got, nullptr))
+        if (!system_calls.ReadFile(file, buffer, static_cast<DWORD>(want), &got, nullptr))
           Fail("cannot read", path);
         return static_cast<std::size_t>(got);
       });
