@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/account_file.h"
+#include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "tests/scratch_dir.h"
 
@@ -110,6 +111,7 @@ class SystemCallFaultTest : public ScratchDirTest {
   // The run of one change; ends by returning or by throwing ProcessEnded.
   void Run(const Change& change) {
     if (change.logged) held_.log = OpenLogFile(Path("run.log"), 0);
+    ASSERT_TRUE(FileExists(Path("vellum.ini")));
     held_.file = LockAccountFile(Path("vellum.ini"), 0);
     ASSERT_NE(held_.file, nullptr);
     BeginAccountFileReplacement(*held_.file);

@@ -53,6 +53,10 @@ const WindowsCalls kCounting = {
       }
       return file;
     },
+    [](LPCSTR name) -> DWORD {
+      return Fails("GetFileAttributesA") ? INVALID_FILE_ATTRIBUTES
+                                         : original.GetFileAttributesA(name);
+    },
     [](HANDLE file) -> DWORD {
       return Fails("GetFileType") ? FILE_TYPE_UNKNOWN : original.GetFileType(file);
     },

@@ -8,6 +8,7 @@ namespace {
 const WindowsCalls kOriginal = {
     ::GetFullPathNameA,
     ::CreateFileA,
+    ::GetFileAttributesA,
     ::GetFileType,
     ::GetFileInformationByHandle,
     ::CloseHandle,

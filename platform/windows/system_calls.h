@@ -13,6 +13,7 @@ struct WindowsCalls {
   HANDLE(WINAPI* CreateFileA)
   (LPCSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD disposition,
    DWORD flags, HANDLE model);
+  DWORD(WINAPI* GetFileAttributesA)(LPCSTR name);
   DWORD(WINAPI* GetFileType)(HANDLE file);
   BOOL(WINAPI* GetFileInformationByHandle)(HANDLE file, LPBY_HANDLE_FILE_INFORMATION status);
   BOOL(WINAPI* CloseHandle)(HANDLE handle);
