@@ -16,8 +16,9 @@
 // run gets in through a new lock file of the same name.
 #include "platform/account_file.h"
 
-#include <aclapi.h>
 #include <windows.h>
+
+#include <aclapi.h>
 
 #include <algorithm>
 #include <memory>

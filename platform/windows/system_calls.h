@@ -5,8 +5,9 @@
 // call fail, or report something else, in-process.
 #pragma once
 
-#include <aclapi.h>
 #include <windows.h>
+
+#include <aclapi.h>
 
 struct WindowsCalls {
   DWORD(WINAPI* GetFullPathNameA)(LPCSTR name, DWORD size, LPSTR path, LPSTR* base);
