@@ -103,7 +103,14 @@ const PosixCalls kCounting = {
       return folder;
     },
     [](DIR* folder) { return Fails("readdir") ? nullptr : original.readdir(folder); },
-    [](DIR* folder) { return Fails("closedir") ? -1 : original.closedir(folder); },
+    [](DIR* folder) {
+      // A closedir that fails has let go of the folder all the same.
+      const bool fails = Fails("closedir");
+      const int result = original.closedir(folder);
+      if (!fails) return result;
+      errno = EIO;
+      return -1;
+    },
     [](const char* path) { return Fails("unlink") ? -1 : original.unlink(path); },
     [](int dir_fd, const char* name, int flags) {
       return Fails("unlinkat") ? -1 : original.unlinkat(dir_fd, name, flags);

@@ -98,7 +98,14 @@ const WindowsCalls kCounting = {
     [](HANDLE search, LPWIN32_FIND_DATAA found) -> BOOL {
       return Fails("FindNextFileA") ? FALSE : original.FindNextFileA(search, found);
     },
-    [](HANDLE search) -> BOOL { return Fails("FindClose") ? FALSE : original.FindClose(search); },
+    [](HANDLE search) -> BOOL {
+      // A FindClose that fails has let go of the search all the same.
+      const bool fails = Fails("FindClose");
+      const BOOL result = original.FindClose(search);
+      if (!fails) return result;
+      SetLastError(ERROR_IO_DEVICE);
+      return FALSE;
+    },
     [](DWORD access, BOOL inherit, DWORD process) -> HANDLE {
       return Fails("OpenProcess") ? nullptr : original.OpenProcess(access, inherit, process);
     },
