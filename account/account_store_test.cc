@@ -121,10 +121,10 @@ TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsCleared) {
   const std::string gone = "99999999";
   const std::string running = NumberOfARunningProcess();
   const std::vector<std::string> left = {
-      "vellum.ini.tarvex-new",             // as an earlier version named it
-      "vellum.ini.tarvex-new." + gone,     // a killed run's
+      "vellum.ini.tarvex-new." + gone,  // a killed run's
   };
   const std::vector<std::string> kept = {
+      "vellum.ini.tarvex-new",             // a name no run makes
       "other.ini.tarvex-new." + gone,      // another file's
       "vellum.ini.tarvex-new." + running,  // a run still running
       "vellum.ini.tarvex-new.12x",

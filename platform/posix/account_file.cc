@@ -14,12 +14,12 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,8 +27,11 @@
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/posix/flock.h"
 #include "platform/posix/lock_holder.h"
+#include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
+#include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
 
 struct AccountFileHandle {
@@ -44,12 +47,11 @@ struct AccountFileHandle {
   std::string new_base;
   std::string new_path;
   int new_fd = -1;        // the replacement being written
-  std::string pending;    // bytes for new_fd not written yet
+  std::optional<ReplacementWriter> writer;  // its contents, on their way to new_fd
 };
 
 namespace {
 
-constexpr std::size_t kWriteBatch = 64 * 1024;
 // How often a run opens the name again when the file under it keeps
 // changing between its opening and the lock.
 constexpr int kOpenAttempts = 20;
@@ -75,7 +77,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 void CloseIfOpen(int& fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0) system_calls.close(fd);
   fd = -1;
 }
 
@@ -84,7 +86,7 @@ void CloseIfOpen(int& fd) {
 std::string OpenedPath(int fd, const std::string& name) {
   char target[PATH_MAX];
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t size = readlink(self.c_str(), target, sizeof target);
+  const ssize_t size = system_calls.readlink(self.c_str(), target, sizeof target);
   if (size < 0 && errno != ENOENT) RuntimeError("cannot resolve", name, errno);
   if (size > 0 && static_cast<std::size_t>(size) < sizeof target && target[0] == '/') {
     std::string path(target, static_cast<std::size_t>(size));
@@ -94,7 +96,7 @@ std::string OpenedPath(int fd, const std::string& name) {
   }
   // Without /proc: the name resolved, which the caller checks against the
   // file opened.
-  char* real = realpath(name.c_str(), nullptr);
+  char* real = system_calls.realpath(name.c_str(), nullptr);
   if (real == nullptr) {
     if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
     return "";
@@ -109,13 +111,14 @@ void OpenFolder(AccountFileHandle& file, const std::string& real_path) {
   const std::string directory = DirectoryOf(real_path);
   file.base = BaseOf(real_path);
   file.path = Joined(directory, file.base);
-  file.dir_fd = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  file.dir_fd = system_calls.open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   if (file.dir_fd < 0) RuntimeError("cannot open the folder", directory, errno);
 }
 
 // The folder's entry of the file's name, not followed; false when missing.
 bool EntryStatus(const AccountFileHandle& file, struct stat& status) {
-  if (fstatat(file.dir_fd, file.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (system_calls.fstatat(file.dir_fd, file.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    return true;
   if (errno != ENOENT) RuntimeError("cannot examine", file.path, errno);
   return false;
 }
@@ -136,16 +139,16 @@ Opened TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
   // protections against links other users planted. A name it finds nothing
   // behind (a link to nothing included) is a missing file: nothing is made
   // where a link would point.
-  const int probe = open(name.c_str(), O_PATH | O_CLOEXEC);
+  const int probe = system_calls.open(name.c_str(), O_PATH | O_CLOEXEC, 0);
   if (probe < 0) {
     if (errno == ENOENT) return Opened::kMissing;
     RuntimeError("cannot open", name, errno);
   }
   struct stat opened;
-  if (fstat(probe, &opened) != 0) RuntimeError("cannot examine", name, errno);
+  if (system_calls.fstat(probe, &opened) != 0) RuntimeError("cannot examine", name, errno);
   const std::string real_path = OpenedPath(probe, name);
   if (real_path.empty()) {
-    close(probe);  // gone meanwhile
+    system_calls.close(probe);  // gone meanwhile
     return Opened::kChanged;
   }
   // Refused before anything is created beside it.
@@ -155,13 +158,14 @@ Opened TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
   struct stat entry;
   bool same = EntryStatus(file, entry) && SameFile(entry, opened);
   if (same) {
-    file.fd = openat(file.dir_fd, file.base.c_str(),
-                     O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    file.fd = system_calls.openat(file.dir_fd, file.base.c_str(),
+                                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
     if (file.fd < 0 && errno != ENOENT && errno != ELOOP) RuntimeError("cannot open", file.path, errno);
-    if (file.fd >= 0 && fstat(file.fd, &file.status) != 0) RuntimeError("cannot examine", file.path, errno);
+    if (file.fd >= 0 && system_calls.fstat(file.fd, &file.status) != 0)
+      RuntimeError("cannot examine", file.path, errno);
     same = file.fd >= 0 && SameFile(file.status, opened);
   }
-  close(probe);
+  system_calls.close(probe);
   if (same) return Opened::kFile;
   CloseIfOpen(file.fd);
   CloseIfOpen(file.dir_fd);
@@ -183,22 +187,13 @@ bool OpenNamedFile(AccountFileHandle& file, const std::string& name) {
 bool LockStillNamed(const AccountFileHandle& file) {
   struct stat held;
   struct stat named;
-  if (fstat(file.lock_fd, &held) != 0) RuntimeError("cannot examine", file.lock_path, errno);
-  if (fstatat(file.dir_fd, file.lock_base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (system_calls.fstat(file.lock_fd, &held) != 0)
+    RuntimeError("cannot examine", file.lock_path, errno);
+  if (system_calls.fstatat(file.dir_fd, file.lock_base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) RuntimeError("cannot examine", file.lock_path, errno);
     return false;
   }
   return SameFile(held, named);
-}
-
-// Takes the exclusive flock on fd; false while another holds it.
-bool TryFlock(int fd, const std::string& path) {
-  for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
-    return false;
-  }
 }
 
 void SetLockNames(AccountFileHandle& file) {
@@ -215,8 +210,10 @@ bool Reopen(AccountFileHandle& file, const std::string& name) {
   if (!OpenNamedFile(again, name)) return false;
   struct stat old_folder;
   struct stat new_folder;
-  if (fstat(file.dir_fd, &old_folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
-  if (fstat(again.dir_fd, &new_folder) != 0) RuntimeError("cannot examine", DirectoryOf(again.path), errno);
+  if (system_calls.fstat(file.dir_fd, &old_folder) != 0)
+    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  if (system_calls.fstat(again.dir_fd, &new_folder) != 0)
+    RuntimeError("cannot examine", DirectoryOf(again.path), errno);
   if (again.base != file.base || !SameFile(old_folder, new_folder)) CloseIfOpen(file.lock_fd);
   CloseIfOpen(file.fd);
   CloseIfOpen(file.dir_fd);
@@ -235,26 +232,29 @@ bool Reopen(AccountFileHandle& file, const std::string& name) {
 // could hold it and make every run wait.
 void OpenLockFile(AccountFileHandle& file) {
   struct stat folder;
-  if (fstat(file.dir_fd, &folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  if (system_calls.fstat(file.dir_fd, &folder) != 0)
+    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
   // What a new file in the folder gets without being given anything.
-  const uid_t new_owner = geteuid();
-  const gid_t new_group = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : getegid();
+  const uid_t new_owner = system_calls.geteuid();
+  const gid_t new_group = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : system_calls.getegid();
   const mode_t mode = file.status.st_mode & 0666;
   // Group bits for another group would let that group in, until the
   // group is given.
   const mode_t first_mode = new_group == file.status.st_gid ? mode : mode & ~static_cast<mode_t>(0070);
-  file.lock_fd = openat(file.dir_fd, file.lock_base.c_str(),
-                        O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, first_mode);
+  file.lock_fd = system_calls.openat(
+      file.dir_fd, file.lock_base.c_str(),
+      O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, first_mode);
   if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
   if (new_owner == file.status.st_uid && new_group == file.status.st_gid) return;
   struct stat lock;
-  if (fstat(file.lock_fd, &lock) != 0) RuntimeError("cannot examine", file.lock_path, errno);
+  if (system_calls.fstat(file.lock_fd, &lock) != 0)
+    RuntimeError("cannot examine", file.lock_path, errno);
   // Only a lock file this process could have made is given away.
   if (lock.st_uid != new_owner || lock.st_gid != new_group) return;
-  if (fchown(file.lock_fd, file.status.st_uid, file.status.st_gid) != 0 &&
-      fchown(file.lock_fd, static_cast<uid_t>(-1), file.status.st_gid) != 0)
+  if (system_calls.fchown(file.lock_fd, file.status.st_uid, file.status.st_gid) != 0 &&
+      system_calls.fchown(file.lock_fd, static_cast<uid_t>(-1), file.status.st_gid) != 0)
     return;  // neither is the process's to give: it stays without group access
-  if (mode != first_mode && fchmod(file.lock_fd, mode) != 0)
+  if (mode != first_mode && system_calls.fchmod(file.lock_fd, mode) != 0)
     RuntimeError("cannot set the permissions of", file.lock_path, errno);
 }
 
@@ -305,56 +305,35 @@ bool TakeLock(AccountFileHandle& file, const std::string& name) {
 // run no longer exists. A folder that cannot be listed keeps them; they are
 // in nobody's way.
 void ClearLeftovers(const AccountFileHandle& file) {
-  const int list_fd = openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int list_fd = system_calls.openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (list_fd < 0) return;
-  DIR* folder = fdopendir(list_fd);
+  DIR* folder = system_calls.fdopendir(list_fd);
   if (folder == nullptr) {
-    close(list_fd);
+    system_calls.close(list_fd);
     return;
   }
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = readdir(folder)) {
-    const long long owner = NewContentsOwner(file.base, entry->d_name);
-    if (owner == 0) continue;
-    // A run that still runs (as this user or another) is writing it.
-    const bool running = owner > 0 && owner != getpid() &&
-                         (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
-    if (!running) leftovers.emplace_back(entry->d_name);
-  }
-  closedir(folder);
-  for (const std::string& name : leftovers) unlinkat(file.dir_fd, name.c_str(), 0);
-}
-
-void FlushPending(AccountFileHandle& file) {
-  if (const int error = WriteAllToDescriptor(file.new_fd, file.pending))
-    RuntimeError("cannot write", file.new_path, error);
-  file.pending.clear();
-}
-
-// Copies [offset, offset + length) of the file with read and write.
-void CopyByHand(AccountFileHandle& file, off_t offset, std::uint64_t length) {
-  std::string buffer(kWriteBatch, '\0');
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::size_t got = ReadAccountFile(file, static_cast<std::uint64_t>(offset), buffer.data(), want);
-    if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
-    if (const int error = WriteAllToDescriptor(file.new_fd, std::string_view(buffer.data(), got)))
-      RuntimeError("cannot write", file.new_path, error);
-    offset += static_cast<off_t>(got);
-    length -= got;
-  }
+  std::vector<std::string> names;
+  while (const dirent* entry = system_calls.readdir(folder)) names.emplace_back(entry->d_name);
+  system_calls.closedir(folder);
+  // A run that still runs (as this user or another) is writing it.
+  const std::vector<std::string> leftovers = LeftoverNames(
+      file.base, names, static_cast<std::uint64_t>(system_calls.getpid()),
+      [](std::uint64_t process) {
+        return system_calls.kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+      });
+  for (const std::string& name : leftovers) system_calls.unlinkat(file.dir_fd, name.c_str(), 0);
 }
 
 // The names of the extended attributes of fd the process can see (the
 // access control list among them); none where the file system has none.
 std::vector<std::string> AttributeNames(int fd, const std::string& path) {
   for (;;) {
-    const ssize_t size = flistxattr(fd, nullptr, 0);
+    const ssize_t size = system_calls.flistxattr(fd, nullptr, 0);
     if (size < 0 && errno == ENOTSUP) return {};
     if (size < 0) RuntimeError("cannot list the attributes of", path, errno);
     if (size == 0) return {};
     std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    const ssize_t got = system_calls.flistxattr(fd, names.data(), names.size());
     if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
     if (got < 0) RuntimeError("cannot list the attributes of", path, errno);
     std::vector<std::string> list;
@@ -370,11 +349,11 @@ std::vector<std::string> AttributeNames(int fd, const std::string& path) {
 // The value of one attribute; nothing when it is gone.
 std::optional<std::string> AttributeValue(int fd, const std::string& name, const std::string& path) {
   for (;;) {
-    const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+    const ssize_t size = system_calls.fgetxattr(fd, name.c_str(), nullptr, 0);
     if (size < 0 && errno == ENODATA) return std::nullopt;
     if (size < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
     std::string value(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+    const ssize_t got = system_calls.fgetxattr(fd, name.c_str(), value.data(), value.size());
     if (got < 0 && errno == ERANGE) continue;
     if (got < 0 && errno == ENODATA) return std::nullopt;
     if (got < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
@@ -391,13 +370,13 @@ void CopyAttributes(AccountFileHandle& file) {
   const std::vector<std::string> names = AttributeNames(file.fd, file.path);
   for (const std::string& name : AttributeNames(file.new_fd, file.new_path)) {
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-    if (fremovexattr(file.new_fd, name.c_str()) != 0 && errno != ENODATA)
+    if (system_calls.fremovexattr(file.new_fd, name.c_str()) != 0 && errno != ENODATA)
       RuntimeError("cannot remove the attribute " + name + " from", file.new_path, errno);
   }
   for (const std::string& name : names) {
     const std::optional<std::string> value = AttributeValue(file.fd, name, file.path);
     if (!value || AttributeValue(file.new_fd, name, file.new_path) == value) continue;
-    if (fsetxattr(file.new_fd, name.c_str(), value->data(), value->size(), 0) != 0)
+    if (system_calls.fsetxattr(file.new_fd, name.c_str(), value->data(), value->size(), 0) != 0)
       RuntimeError("cannot give the attribute " + name + " of " + file.path + " to", file.new_path,
                    errno);
   }
@@ -408,40 +387,42 @@ void CopyAttributes(AccountFileHandle& file) {
 // file is its own and its group is one the process is in (or the one the
 // folder gives).
 bool MayGiveOwnerAndGroup(const AccountFileHandle& file, const struct stat& status) {
-  if (geteuid() == 0) return true;
-  if (status.st_uid != geteuid()) return false;
+  if (system_calls.geteuid() == 0) return true;
+  if (status.st_uid != system_calls.geteuid()) return false;
   struct stat folder;
-  if (fstat(file.dir_fd, &folder) != 0) RuntimeError("cannot examine", DirectoryOf(file.path), errno);
-  if (status.st_gid == getegid() || ((folder.st_mode & S_ISGID) != 0 && status.st_gid == folder.st_gid))
+  if (system_calls.fstat(file.dir_fd, &folder) != 0)
+    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+  if (status.st_gid == system_calls.getegid() ||
+      ((folder.st_mode & S_ISGID) != 0 && status.st_gid == folder.st_gid))
     return true;
-  const int count = getgroups(0, nullptr);
+  const int count = system_calls.getgroups(0, nullptr);
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
-  if (count > 0 && getgroups(count, groups.data()) < 0) return false;
+  if (count > 0 && system_calls.getgroups(count, groups.data()) < 0) return false;
   return std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
 }
 
 }  // namespace
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds) {
-  auto* file = new AccountFileHandle;
+  // Released on every way out but the one that hands it over.
+  std::unique_ptr<AccountFileHandle, void (*)(AccountFileHandle*)> file(new AccountFileHandle,
+                                                                        UnlockAccountFile);
   file->wait_milliseconds = wait_milliseconds;
-  if (!OpenNamedFile(*file, name) || !TakeLock(*file, name)) {
-    UnlockAccountFile(file);
-    return nullptr;
-  }
+  if (!OpenNamedFile(*file, name) || !TakeLock(*file, name)) return nullptr;
   // What the commit compares against is the file as it is under the lock:
   // a writer that took the lock before this run may have changed it.
-  if (fstat(file->fd, &file->status) != 0) RuntimeError("cannot examine", file->path, errno);
+  if (system_calls.fstat(file->fd, &file->status) != 0)
+    RuntimeError("cannot examine", file->path, errno);
   // Under the lock, what another run of ours left here is a leftover.
   ClearLeftovers(*file);
-  posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return file;
+  system_calls.posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return file.release();
 }
 
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size) {
   for (;;) {
-    const ssize_t got = pread(file.fd, buffer, size, static_cast<off_t>(offset));
+    const ssize_t got = system_calls.pread(file.fd, buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) RuntimeError("cannot read", file.path, errno);
   }
@@ -449,17 +430,18 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
 
 void BeginAccountFileReplacement(AccountFileHandle& file) {
   struct stat status;
-  if (fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
+  if (system_calls.fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
   // A rename would leave the other names holding the old contents.
   if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
   // A rename needs only the folder's permission; the file's own, which
   // protects it, must allow the change too, as for a write in place.
-  if (faccessat(file.dir_fd, file.base.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+  if (system_calls.faccessat(file.dir_fd, file.base.c_str(), W_OK,
+                             AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
     RuntimeError("cannot write", file.path, errno);
   // The replacement must keep the file's owner and group (the server may
   // read the file as its owner); said before anything is written.
   if (!MayGiveOwnerAndGroup(file, status)) {
-    const passwd* owner = getpwuid(status.st_uid);
+    const passwd* owner = system_calls.getpwuid(status.st_uid);
     std::string advice = file.path;
     advice.append(": run as root or as the file's owner, e.g. with sudo -u ");
     // sudo takes "#number" for a user without a name.
@@ -470,31 +452,40 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
     RuntimeError("cannot give a new file the owner and group of", advice, 0);
   }
   // The replacement gets the file's own permission bits at the commit.
-  file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(getpid()));
+  file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(system_calls.getpid()));
   file.new_path = Joined(DirectoryOf(file.path), file.new_base);
-  file.new_fd = openat(file.dir_fd, file.new_base.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  file.new_fd =
+      system_calls.openat(file.dir_fd, file.new_base.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (file.new_fd < 0) RuntimeError("cannot create", file.new_path, errno);
   RegisterTemporaryFile(file.new_path);
-  file.pending.reserve(kWriteBatch);
+  AccountFileHandle* const handle = &file;
+  file.writer.emplace(
+      [handle](std::string_view bytes) {
+        if (const int error = WriteAllToDescriptor(handle->new_fd, bytes))
+          RuntimeError("cannot write", handle->new_path, error);
+      },
+      [handle](std::uint64_t offset, char* buffer, std::size_t size) {
+        return ReadAccountFile(*handle, offset, buffer, size);
+      });
 }
 
 void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
-  file.pending.append(bytes);
-  if (file.pending.size() >= kWriteBatch) FlushPending(file);
+  file.writer->Append(bytes);
 }
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
-  FlushPending(file);
+  file.writer->Flush();
   off_t from = static_cast<off_t>(offset);
   while (length > 0) {
-    const ssize_t copied = copy_file_range(file.fd, &from, file.new_fd, nullptr,
-                                           static_cast<std::size_t>(length), 0);
+    const ssize_t copied = system_calls.copy_file_range(file.fd, &from, file.new_fd, nullptr,
+                                                        static_cast<std::size_t>(length), 0);
     if (copied < 0) {
       if (errno == EINTR) continue;
       // Not every file system copies in the kernel.
       if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
-        CopyByHand(file, from, length);
+        if (!file.writer->Copy(static_cast<std::uint64_t>(from), length))
+          RuntimeError("changed by another program during the run:", file.path, 0);
         return;
       }
       RuntimeError("cannot write", file.new_path, errno);
@@ -505,25 +496,26 @@ void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint6
 }
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
-  FlushPending(file);
+  file.writer->Flush();
   struct stat made;
-  if (fstat(file.new_fd, &made) != 0) RuntimeError("cannot examine", file.new_path, errno);
+  if (system_calls.fstat(file.new_fd, &made) != 0)
+    RuntimeError("cannot examine", file.new_path, errno);
   if ((made.st_uid != file.status.st_uid || made.st_gid != file.status.st_gid) &&
-      fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
+      system_calls.fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
     RuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
   CopyAttributes(file);
   // Last: fchown may clear the set-user-ID and set-group-ID bits, and an
   // access control list sets the permission bits its own way.
-  if (fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
+  if (system_calls.fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
     RuntimeError("cannot set the permissions of", file.new_path, errno);
-  if (fsync(file.new_fd) != 0) RuntimeError("cannot flush", file.new_path, errno);
-  const int closed = close(file.new_fd);
+  if (system_calls.fsync(file.new_fd) != 0) RuntimeError("cannot flush", file.new_path, errno);
+  const int closed = system_calls.close(file.new_fd);
   file.new_fd = -1;
   if (closed != 0) RuntimeError("cannot close", file.new_path, errno);
   // Opened before the rename, so that a folder that cannot be flushed stops
   // the run while the file is still the old one.
   const std::string directory = DirectoryOf(file.path);
-  const int sync_fd = openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int sync_fd = system_calls.openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (sync_fd < 0) RuntimeError("cannot open the folder", directory, errno);
 
   // The file read must still be the one in place, unchanged: a program
@@ -535,19 +527,21 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
                     current.st_mtim.tv_nsec == file.status.st_mtim.tv_nsec;
   if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
 
-  if (renameat(file.dir_fd, file.new_base.c_str(), file.dir_fd, file.base.c_str()) != 0)
+  if (system_calls.renameat(file.dir_fd, file.new_base.c_str(), file.dir_fd, file.base.c_str()) !=
+      0)
     RuntimeError("cannot rename " + file.new_path + " to", file.path, errno);
   ForgetTemporaryFile();
 
   // The rename itself reaches the disk with the folder.
-  if (fsync(sync_fd) != 0) RuntimeError("cannot flush the directory", directory, errno);
-  close(sync_fd);
+  if (system_calls.fsync(sync_fd) != 0)
+    RuntimeError("cannot flush the directory", directory, errno);
+  system_calls.close(sync_fd);
 }
 
 void UnlockAccountFile(AccountFileHandle* file) {
   if (file->new_fd >= 0) {
-    close(file->new_fd);
-    unlinkat(file->dir_fd, file->new_base.c_str(), 0);
+    system_calls.close(file->new_fd);
+    system_calls.unlinkat(file->dir_fd, file->new_base.c_str(), 0);
     ForgetTemporaryFile();
   }
   CloseIfOpen(file->fd);

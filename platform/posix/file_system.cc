@@ -4,11 +4,12 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include "platform/posix/system_calls.h"
 #include "platform/runtime_error.h"
 
 bool FileExists(const std::string& name) {
   struct stat status;
-  if (stat(name.c_str(), &status) == 0) return !S_ISDIR(status.st_mode);
+  if (system_calls.stat(name.c_str(), &status) == 0) return !S_ISDIR(status.st_mode);
   // ENOTDIR: a file stands where the name needs a folder.
   if (errno == ENOENT || errno == ENOTDIR) return false;
   RuntimeError("cannot examine", name, errno);

@@ -4,14 +4,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <optional>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
+#include "platform/posix/flock.h"
 #include "platform/posix/lock_holder.h"
+#include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_error.h"
 
@@ -22,49 +24,34 @@ struct LogFileHandle {
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-
 // The log this process holds open, for AppendToHeldLogFile.
 LogFileHandle* held_log = nullptr;
-constexpr off_t kMarkWindow = 128;
-
-// Takes the exclusive hold on fd; false while another open file holds it.
-bool TryHold(int fd, const std::string& path) {
-  for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
-    return false;
-  }
-}
 
 // True when fd is still the file that path names: a run that held the file
 // may have removed or replaced it while this one waited.
 bool StillNamedBy(int fd, const std::string& path) {
   struct stat open_file {};
   struct stat named_file {};
-  return fstat(fd, &open_file) == 0 && stat(path.c_str(), &named_file) == 0 &&
+  return system_calls.fstat(fd, &open_file) == 0 &&
+         system_calls.stat(path.c_str(), &named_file) == 0 &&
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
-// Cuts the file at the first byte 26 among its last 128 bytes, if any.
+// Cuts the file at its end-of-file mark, if any.
 void CutAtEndOfFileMark(int fd, const std::string& path) {
   struct stat status {};
-  if (fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
-  const off_t start = std::max<off_t>(status.st_size - kMarkWindow, 0);
-  char tail[kMarkWindow];
-  std::size_t have = 0;
-  while (have < static_cast<std::size_t>(status.st_size - start)) {
-    const ssize_t got =
-        pread(fd, tail + have, sizeof tail - have, start + static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RuntimeError("cannot read", path, errno);
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  const char* mark = std::find(tail, tail + have, kEndOfFileMark);
-  if (mark == tail + have) return;
-  if (ftruncate(fd, start + (mark - tail)) != 0) RuntimeError("cannot cut", path, errno);
+  if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+  const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
+      static_cast<std::uint64_t>(status.st_size),
+      [fd, &path](std::uint64_t offset, char* buffer, std::size_t size) {
+        for (;;) {
+          const ssize_t got = system_calls.pread(fd, buffer, size, static_cast<off_t>(offset));
+          if (got >= 0) return static_cast<std::size_t>(got);
+          if (errno != EINTR) RuntimeError("cannot read", path, errno);
+        }
+      });
+  if (mark && system_calls.ftruncate(fd, static_cast<off_t>(*mark)) != 0)
+    RuntimeError("cannot cut", path, errno);
 }
 
 }  // namespace
@@ -77,20 +64,22 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
       // Without blocking: opening a FIFO could wait for a reader forever.
       // A new log gives others no access: a process that could open it
       // could hold it and make every run wait.
-      do fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0660);
+      do
+        fd = system_calls.open(
+            path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0660);
       while (fd < 0 && errno == EINTR);
       // A lease held by another process: wait as for a lock.
       if (fd < 0 && errno == EWOULDBLOCK) return false;
       if (fd < 0) RuntimeError("cannot open", path, errno);
       struct stat status {};
-      if (fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+      if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
       // Records written to anything else would be lost or could block.
       if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", path, 0);
     }
-    if (!TryHold(fd, path)) return false;
+    if (!TryFlock(fd, path)) return false;
     if (StillNamedBy(fd, path)) return true;
     // The run that held it removed or replaced it: open the name again.
-    close(fd);
+    system_calls.close(fd);
     fd = -1;
     return false;
   }, wait_milliseconds);
@@ -115,5 +104,5 @@ void CloseLogFile(LogFileHandle* file) {
   const std::string path = std::move(file->Path);
   delete file;
   // Linux closes the descriptor even when close reports EINTR.
-  if (close(fd) != 0 && errno != EINTR) RuntimeError("cannot close", path, errno);
+  if (system_calls.close(fd) != 0 && errno != EINTR) RuntimeError("cannot close", path, errno);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/posix/system_calls.h"
 #include "platform/posix/write_all.h"
 #include "platform/runtime_report.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 void RemoveTemporaryFile() {
   const std::string file = TakeTemporaryFile();
-  if (!file.empty()) unlink(file.c_str());
+  if (!file.empty()) system_calls.unlink(file.c_str());
 }
 
 // The failing call's place in the executable: its offset from the image's
@@ -40,10 +41,12 @@ std::uint32_t LocateInImage(const void* address) {
   WriteAllToDescriptor(STDOUT_FILENO, RuntimeErrorLine(location));
   WriteAllToDescriptor(STDERR_FILENO, reason);
   LogRuntimeError(location, what, file, system_reason);
-  exit(kRuntimeErrorStatus);
+  system_calls.exit(kRuntimeErrorStatus);
+  abort();  // a replacement of the ending that returned
 }
 
 void EndProcess(int status) {
   RemoveTemporaryFile();
-  exit(status);
+  system_calls.exit(status);
+  abort();
 }

@@ -4,9 +4,11 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include "platform/posix/system_calls.h"
+
 int WriteAllToDescriptor(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
+    const ssize_t written = system_calls.write(fd, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;

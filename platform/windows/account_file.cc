@@ -21,12 +21,17 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
+#include "platform/windows/fail.h"
+#include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
 struct AccountFileHandle {
@@ -41,12 +46,10 @@ struct AccountFileHandle {
   bool existed = false;
   BY_HANDLE_FILE_INFORMATION status{};  // of file
   HANDLE new_file = INVALID_HANDLE_VALUE;  // the replacement being written
-  std::string pending;                     // bytes for new_file not written yet
+  std::optional<ReplacementWriter> writer;  // its contents, on their way to new_file
 };
 
 namespace {
-
-constexpr std::size_t kWriteBatch = 64 * 1024;
 
 // The attributes a replacement takes over; the others describe how the file
 // is stored, not what its users set. The archive attribute is set whatever
@@ -55,15 +58,11 @@ constexpr std::size_t kWriteBatch = 64 * 1024;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-[[noreturn]] void Fail(std::string_view what, const std::string& path) {
-  RuntimeError(what, path, static_cast<int>(GetLastError()));
-}
-
 std::string FullPath(const std::string& name) {
   std::string path(MAX_PATH, '\0');
   for (;;) {
-    const DWORD length =
-        GetFullPathNameA(name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    const DWORD length = system_calls.GetFullPathNameA(
+        name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
     if (length == 0) Fail("cannot resolve", name);
     if (length < path.size()) {
       path.resize(length);
@@ -83,13 +82,14 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 void TakeLock(AccountFileHandle& file) {
   // No delete sharing: see the top of this file.
-  file.lock = CreateFileA(file.lock_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  file.lock = system_calls.CreateFileA(file.lock_path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.lock == INVALID_HANDLE_VALUE) Fail("cannot open the lock", file.lock_path);
   WaitForLock([&file](LockHolder& holder) {
     OVERLAPPED whole{};
-    if (LockFileEx(file.lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                   &whole))
+    if (system_calls.LockFileEx(file.lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                1, 0, &whole))
       return true;
     if (GetLastError() != ERROR_LOCK_VIOLATION) Fail("cannot lock", file.lock_path);
     holder = {file.lock_path, true, {}};
@@ -108,44 +108,39 @@ LockHolder HeldByAnotherProgram(const std::string& path) {
 // that holds it without read sharing is waited for. False when there is no
 // file any more.
 bool OpenForReading(AccountFileHandle& file) {
-  WaitForLock([&file](LockHolder& holder) {
-    file.file = CreateFileA(file.path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                            nullptr);
-    if (file.file != INVALID_HANDLE_VALUE) return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    if (error == ERROR_SHARING_VIOLATION) {
-      holder = HeldByAnotherProgram(file.path);
-      return false;
-    }
-    Fail("cannot open", file.path);
-  }, file.wait_milliseconds);
+  WaitForLock(
+      [&file](LockHolder& holder) {
+        file.file = system_calls.CreateFileA(
+            file.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file.file != INVALID_HANDLE_VALUE) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        if (error == ERROR_SHARING_VIOLATION) {
+          holder = HeldByAnotherProgram(file.path);
+          return false;
+        }
+        Fail("cannot open", file.path);
+      },
+      file.wait_milliseconds);
   return file.file != INVALID_HANDLE_VALUE;
-}
-
-void FlushPending(AccountFileHandle& file) {
-  if (const DWORD error = WriteAllToHandle(file.new_file, file.pending))
-    RuntimeError("cannot write", file.new_path, static_cast<int>(error));
-  file.pending.clear();
 }
 
 // Gives the new contents the old file's attributes and access control list.
 void CarryOver(AccountFileHandle& file) {
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = (file.status.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
-  if (!SetFileInformationByHandle(file.new_file, FileBasicInfo, &basic, sizeof basic))
+  if (!system_calls.SetFileInformationByHandle(file.new_file, FileBasicInfo, &basic, sizeof basic))
     Fail("cannot set the attributes of", file.new_path);
 
   PSID owner = nullptr;
   PSID group = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD error = GetSecurityInfo(
+  DWORD error = system_calls.GetSecurityInfo(
       file.file, SE_FILE_OBJECT,
-      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-      &owner, &group, &dacl, nullptr, &descriptor);
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+      &group, &dacl, nullptr, &descriptor);
   // A file system without security descriptors has nothing to carry over.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return;
   if (error != ERROR_SUCCESS)
@@ -157,13 +152,14 @@ void CarryOver(AccountFileHandle& file) {
   if (group != nullptr) which |= GROUP_SECURITY_INFORMATION;
   // A file without a list would let everybody in; such a file gets the
   // list its folder gives.
-  if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision))
+  if (dacl != nullptr && system_calls.GetSecurityDescriptorControl(descriptor, &control, &revision))
     which |= DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
                                               ? PROTECTED_DACL_SECURITY_INFORMATION
                                               : UNPROTECTED_DACL_SECURITY_INFORMATION);
   if (which != 0)
-    error = SetSecurityInfo(file.new_file, SE_FILE_OBJECT, which, owner, group, dacl, nullptr);
-  LocalFree(descriptor);
+    error = system_calls.SetSecurityInfo(file.new_file, SE_FILE_OBJECT, which, owner, group, dacl,
+                                         nullptr);
+  system_calls.LocalFree(descriptor);
   // Another owner can be given only by a process with the right to restore
   // files; without it the file is left to its owner.
   if (error != ERROR_SUCCESS)
@@ -177,20 +173,20 @@ void CarryOver(AccountFileHandle& file) {
 bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
   // Asking for no access opens a device (NUL, CON, COM1 ...) without acting
   // on it, a directory with backup semantics, and a link as itself.
-  const HANDLE probe =
-      CreateFileA(file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE probe = system_calls.CreateFileA(
+      file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
     RuntimeError("cannot examine", file.path, static_cast<int>(error));
   }
-  const DWORD type = GetFileType(probe);
+  const DWORD type = system_calls.GetFileType(probe);
   BY_HANDLE_FILE_INFORMATION status{};
-  const BOOL examined = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &status);
+  const BOOL examined =
+      type == FILE_TYPE_DISK && system_calls.GetFileInformationByHandle(probe, &status);
   const DWORD error = GetLastError();
-  CloseHandle(probe);
+  system_calls.CloseHandle(probe);
   if (type != FILE_TYPE_DISK) RuntimeError("not a regular file:", file.path, 0);
   if (!examined) RuntimeError("cannot examine", file.path, static_cast<int>(error));
   if ((status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -207,58 +203,51 @@ bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
 // nobody's way.
 void ClearLeftovers(const AccountFileHandle& file) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((file.path + ".tarvex-new*").c_str(), &found);
+  const HANDLE search = system_calls.FindFirstFileA((file.path + ".tarvex-new.*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> leftovers;
-  do {
-    const long long owner = NewContentsOwner(file.base, found.cFileName);
-    if (owner == 0) continue;
-    // A run that still runs (as this user or another) is writing it; this
-    // process's own number, left by an earlier process, is no such run.
-    bool running = false;
-    if (owner > 0 && static_cast<DWORD>(owner) != GetCurrentProcessId()) {
-      const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
-      if (process != nullptr) {
-        running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-        CloseHandle(process);
-      } else {
-        running = GetLastError() == ERROR_ACCESS_DENIED;
-      }
-    }
-    if (!running) leftovers.emplace_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  for (const std::string& name : leftovers) DeleteFileA((file.folder + name).c_str());
+  std::vector<std::string> names;
+  do names.emplace_back(found.cFileName);
+  while (system_calls.FindNextFileA(search, &found));
+  system_calls.FindClose(search);
+  // A run that still runs (as this user or another) is writing it.
+  const std::vector<std::string> leftovers = LeftoverNames(
+      file.base, names, system_calls.GetCurrentProcessId(), [](std::uint64_t process) {
+        const HANDLE run =
+            system_calls.OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+        if (run == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+        const bool running = system_calls.WaitForSingleObject(run, 0) == WAIT_TIMEOUT;
+        system_calls.CloseHandle(run);
+        return running;
+      });
+  for (const std::string& name : leftovers) system_calls.DeleteFileA((file.folder + name).c_str());
 }
 
 }  // namespace
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds) {
-  auto* file = new AccountFileHandle;
+  // Released on every way out but the one that hands it over.
+  std::unique_ptr<AccountFileHandle, void (*)(AccountFileHandle*)> file(new AccountFileHandle,
+                                                                        UnlockAccountFile);
   file->wait_milliseconds = wait_milliseconds;
   file->path = FullPath(name);
   const std::size_t separator = file->path.find_last_of("\\/");
   file->folder = file->path.substr(0, separator + 1);
   file->base = file->path.substr(separator + 1);
   file->lock_path = file->path + ".lock";
-  if (!RefuseWhatIsNoRegularFile(*file)) {
-    delete file;
-    return nullptr;
-  }
+  if (!RefuseWhatIsNoRegularFile(*file)) return nullptr;
   TakeLock(*file);
   // Under the lock, what another run of ours left here is a leftover.
   ClearLeftovers(*file);
-  if (!OpenForReading(*file)) {
-    UnlockAccountFile(file);
-    return nullptr;
-  }
-  if (GetFileType(file->file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", file->path, 0);
-  if (!GetFileInformationByHandle(file->file, &file->status)) Fail("cannot examine", file->path);
+  if (!OpenForReading(*file)) return nullptr;
+  if (system_calls.GetFileType(file->file) != FILE_TYPE_DISK)
+    RuntimeError("not a regular file:", file->path, 0);
+  if (!system_calls.GetFileInformationByHandle(file->file, &file->status))
+    Fail("cannot examine", file->path);
   // Planted after the first look: the handle is the link itself.
   if ((file->status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
     RuntimeError("cannot replace a linked file:", file->path, 0);
   file->existed = true;
-  return file;
+  return file.release();
 }
 
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
@@ -268,8 +257,9 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD got = 0;
-  if (!ReadFile(file.file, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)),
-                &got, &at)) {
+  if (!system_calls.ReadFile(file.file, buffer,
+                             static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &got,
+                             &at)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
     Fail("cannot read", file.path);
   }
@@ -279,7 +269,8 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
 void BeginAccountFileReplacement(AccountFileHandle& file) {
   if (file.existed) {
     BY_HANDLE_FILE_INFORMATION status;
-    if (!GetFileInformationByHandle(file.file, &status)) Fail("cannot examine", file.path);
+    if (!system_calls.GetFileInformationByHandle(file.file, &status))
+      Fail("cannot examine", file.path);
     // A rename would leave the other names holding the old contents.
     if (status.nNumberOfLinks > 1)
       RuntimeError("cannot replace a file with other hard links:", file.path, 0);
@@ -290,68 +281,66 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
     // control list, which protects it, must allow the change too, as for a
     // write in place. Opening it for writing asks the system, and writes
     // nothing.
-    const HANDLE writable =
-        CreateFileA(file.path.c_str(), GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE writable = system_calls.CreateFileA(
+        file.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (writable == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // Another program holding the file is waited for at the commit.
       if (error != ERROR_SHARING_VIOLATION)
         RuntimeError("cannot write", file.path, static_cast<int>(error));
     } else {
-      CloseHandle(writable);
+      system_calls.CloseHandle(writable);
     }
   }
-  file.new_path = file.folder + NewContentsName(file.base, GetCurrentProcessId());
+  file.new_path = file.folder + NewContentsName(file.base, system_calls.GetCurrentProcessId());
   // Delete sharing lets the run-time error path remove it while it is open.
-  file.new_file = CreateFileA(file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER,
-                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+  file.new_file = system_calls.CreateFileA(
+      file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, FILE_SHARE_DELETE, nullptr,
+      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.new_file == INVALID_HANDLE_VALUE) Fail("cannot create", file.new_path);
   RegisterTemporaryFile(file.new_path);
-  file.pending.reserve(kWriteBatch);
+  AccountFileHandle* const handle = &file;
+  file.writer.emplace(
+      [handle](std::string_view bytes) {
+        if (const DWORD error = WriteAllToHandle(handle->new_file, bytes))
+          RuntimeError("cannot write", handle->new_path, static_cast<int>(error));
+      },
+      [handle](std::uint64_t offset, char* buffer, std::size_t size) {
+        return ReadAccountFile(*handle, offset, buffer, size);
+      });
 }
 
 void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
-  file.pending.append(bytes);
-  if (file.pending.size() >= kWriteBatch) FlushPending(file);
+  file.writer->Append(bytes);
 }
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
-  FlushPending(file);
-  std::string buffer(kWriteBatch, '\0');
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::size_t got = ReadAccountFile(file, offset, buffer.data(), want);
-    if (got == 0) RuntimeError("changed by another program during the run:", file.path, 0);
-    if (const DWORD error = WriteAllToHandle(file.new_file, std::string_view(buffer.data(), got)))
-      RuntimeError("cannot write", file.new_path, static_cast<int>(error));
-    offset += got;
-    length -= got;
-  }
+  if (!file.writer->Copy(offset, length))
+    RuntimeError("changed by another program during the run:", file.path, 0);
 }
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
-  FlushPending(file);
+  file.writer->Flush();
   if (file.existed) CarryOver(file);
   // MOVEFILE_WRITE_THROUGH alone does not bring the contents to the disk
   // everywhere: flush them first.
-  if (!FlushFileBuffers(file.new_file)) Fail("cannot flush", file.new_path);
-  const BOOL closed = CloseHandle(file.new_file);
+  if (!system_calls.FlushFileBuffers(file.new_file)) Fail("cannot flush", file.new_path);
+  const BOOL closed = system_calls.CloseHandle(file.new_file);
   file.new_file = INVALID_HANDLE_VALUE;
   if (!closed) Fail("cannot close", file.new_path);
 
   // The file read must still be the one in place, unchanged. Asking for no
   // access at all is never refused by another program's sharing.
-  const HANDLE current = CreateFileA(file.path.c_str(), 0,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE current = system_calls.CreateFileA(
+      file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool same = false;
   if (current != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION status;
-    if (!GetFileInformationByHandle(current, &status)) Fail("cannot examine", file.path);
-    CloseHandle(current);
+    if (!system_calls.GetFileInformationByHandle(current, &status))
+      Fail("cannot examine", file.path);
+    system_calls.CloseHandle(current);
     same = file.existed && SameFile(status, file.status);
   } else {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) Fail("cannot examine", file.path);
@@ -359,35 +348,39 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
   }
   if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
   if (file.existed) {
-    CloseHandle(file.file);
+    system_calls.CloseHandle(file.file);
     file.file = INVALID_HANDLE_VALUE;
   }
 
   // Another program that has the file open without delete sharing holds the
   // rename off: wait for it as for the lock.
-  WaitForLock([&file](LockHolder& holder) {
-    if (MoveFileExA(file.new_path.c_str(), file.path.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
-      holder = HeldByAnotherProgram(file.path);
-      return false;
-    }
-    RuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
-  }, file.wait_milliseconds);
+  WaitForLock(
+      [&file](LockHolder& holder) {
+        if (system_calls.MoveFileExA(file.new_path.c_str(), file.path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+          return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+          holder = HeldByAnotherProgram(file.path);
+          return false;
+        }
+        RuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
+      },
+      file.wait_milliseconds);
   ForgetTemporaryFile();
 }
 
 void UnlockAccountFile(AccountFileHandle* file) {
   if (file->new_file != INVALID_HANDLE_VALUE) {
-    CloseHandle(file->new_file);
-    DeleteFileA(file->new_path.c_str());
+    system_calls.CloseHandle(file->new_file);
+    system_calls.DeleteFileA(file->new_path.c_str());
     ForgetTemporaryFile();
   }
-  if (file->file != INVALID_HANDLE_VALUE) CloseHandle(file->file);
-  OVERLAPPED whole{};
-  UnlockFileEx(file->lock, 0, 1, 0, &whole);
-  CloseHandle(file->lock);
+  if (file->file != INVALID_HANDLE_VALUE) system_calls.CloseHandle(file->file);
+  if (file->lock != INVALID_HANDLE_VALUE) {
+    OVERLAPPED whole{};
+    system_calls.UnlockFileEx(file->lock, 0, 1, 0, &whole);
+    system_calls.CloseHandle(file->lock);
+  }
   delete file;
 }

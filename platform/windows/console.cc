@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
 void WriteConsoleLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
-  if (const DWORD error = WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), line))
+  if (const DWORD error = WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), line))
     RuntimeError("cannot write to", "standard output", static_cast<int>(error));
 }
 
@@ -21,5 +22,5 @@ void WriteErrorLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 1);
   line.append(text).append("\n");
-  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), line);
+  WriteAllToHandle(system_calls.GetStdHandle(STD_ERROR_HANDLE), line);
 }

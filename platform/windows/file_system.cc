@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/runtime_error.h"
+#include "platform/windows/system_calls.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool NameStandsForAnother(std::string_view name) {
 
 bool FileExists(const std::string& name) {
   if (name.empty() || NameStandsForAnother(name)) return false;
-  const DWORD attributes = GetFileAttributesA(name.c_str());
+  const DWORD attributes = system_calls.GetFileAttributesA(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   const DWORD error = GetLastError();
   // Nothing of that name: the name, or a folder on its way, is not there (a

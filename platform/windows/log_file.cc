@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <optional>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
 #include "platform/runtime_error.h"
+#include "platform/windows/fail.h"
+#include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
 struct LogFileHandle {
@@ -18,39 +21,29 @@ struct LogFileHandle {
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-constexpr LONGLONG kMarkWindow = 128;
-
-[[noreturn]] void Fail(std::string_view what, const std::string& path) {
-  RuntimeError(what, path, static_cast<int>(GetLastError()));
-}
-
 void MoveTo(HANDLE file, LONGLONG offset, DWORD from, const std::string& path) {
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
-  if (!SetFilePointerEx(file, distance, nullptr, from)) Fail("cannot seek in", path);
+  if (!system_calls.SetFilePointerEx(file, distance, nullptr, from)) Fail("cannot seek in", path);
 }
 
-// Cuts the file at the first byte 26 among its last 128 bytes, if any, and
-// leaves the file position at the end.
+// Cuts the file at its end-of-file mark, if any, and leaves the file
+// position at the end.
 void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) Fail("cannot examine", path);
-  const LONGLONG start = std::max<LONGLONG>(size.QuadPart - kMarkWindow, 0);
-  char tail[kMarkWindow];
-  DWORD have = 0;
-  MoveTo(file, start, FILE_BEGIN, path);
-  while (have < static_cast<DWORD>(size.QuadPart - start)) {
-    DWORD got = 0;
-    if (!ReadFile(file, tail + have, static_cast<DWORD>(sizeof tail) - have, &got, nullptr))
-      Fail("cannot read", path);
-    if (got == 0) break;
-    have += got;
-  }
-  const char* mark = std::find(tail, tail + have, kEndOfFileMark);
-  if (mark != tail + have) {
-    MoveTo(file, start + (mark - tail), FILE_BEGIN, path);
-    if (!SetEndOfFile(file)) Fail("cannot cut", path);
+  if (!system_calls.GetFileSizeEx(file, &size)) Fail("cannot examine", path);
+  const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
+      static_cast<std::uint64_t>(size.QuadPart),
+      [file, &path](std::uint64_t offset, char* buffer, std::size_t want) {
+        MoveTo(file, static_cast<LONGLONG>(offset), FILE_BEGIN, path);
+        DWORD got = 0;
+        if (!system_calls.ReadFile(file, buffer, static_cast<DWORD>(want), &got, nullptr))
+          Fail("cannot read", path);
+        return static_cast<std::size_t>(got);
+      });
+  if (mark) {
+    MoveTo(file, static_cast<LONGLONG>(*mark), FILE_BEGIN, path);
+    if (!system_calls.SetEndOfFile(file)) Fail("cannot cut", path);
   }
   MoveTo(file, 0, FILE_END, path);
 }
@@ -64,14 +57,15 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   HANDLE file = INVALID_HANDLE_VALUE;
   WaitForLock([&](LockHolder& holder) {
     holder = {path, false, {}};
-    file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = system_calls.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return true;
     // Another run, or another program, has it open for writing.
     if (GetLastError() == ERROR_SHARING_VIOLATION) return false;
     Fail("cannot open", path);
   }, wait_milliseconds);
-  if (GetFileType(file) != FILE_TYPE_DISK) RuntimeError("not a regular file:", path, 0);
+  if (system_calls.GetFileType(file) != FILE_TYPE_DISK)
+    RuntimeError("not a regular file:", path, 0);
   CutAtEndOfFileMark(file, path);
   held_log = new LogFileHandle{file, path};
   return held_log;
@@ -92,5 +86,5 @@ void CloseLogFile(LogFileHandle* file) {
   const HANDLE handle = file->File;
   const std::string path = std::move(file->Path);
   delete file;
-  if (!CloseHandle(handle)) Fail("cannot close", path);
+  if (!system_calls.CloseHandle(handle)) Fail("cannot close", path);
 }

@@ -7,13 +7,14 @@
 #include <cstdlib>
 
 #include "platform/runtime_report.h"
+#include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
 namespace {
 
 void RemoveTemporaryFile() {
   const std::string file = TakeTemporaryFile();
-  if (!file.empty()) DeleteFileA(file.c_str());
+  if (!file.empty()) system_calls.DeleteFileA(file.c_str());
 }
 
 // The failing call's place in the executable: its offset from the module's
@@ -51,13 +52,15 @@ std::string SystemText(DWORD error) {
   const std::string reason = RuntimeErrorReason(what, file, system_reason);
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
-  WriteAllToHandle(GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
-  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), reason);
+  WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
+  WriteAllToHandle(system_calls.GetStdHandle(STD_ERROR_HANDLE), reason);
   LogRuntimeError(location, what, file, system_reason);
-  std::exit(kRuntimeErrorStatus);
+  system_calls.exit(kRuntimeErrorStatus);
+  std::abort();  // a replacement of the ending that returned
 }
 
 void EndProcess(int status) {
   RemoveTemporaryFile();
-  std::exit(status);
+  system_calls.exit(status);
+  std::abort();
 }

@@ -1,0 +1,17 @@
+// Taking an flock without waiting.
+#include "platform/posix/flock.h"
+
+#include <errno.h>
+#include <sys/file.h>
+
+#include "platform/posix/system_calls.h"
+#include "platform/runtime_error.h"
+
+bool TryFlock(int fd, const std::string& path) {
+  for (;;) {
+    if (system_calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
+    return false;
+  }
+}

@@ -1,0 +1,37 @@
+// The new contents of the account file on their way to disk; the same on
+// every system.
+#include "platform/replacement_writer.h"
+
+#include <algorithm>
+#include <utility>
+
+ReplacementWriter::ReplacementWriter(Write write, Read read)
+    : write_(std::move(write)), read_(std::move(read)) {
+  pending_.reserve(kBatch);
+}
+
+void ReplacementWriter::Append(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= kBatch) Flush();
+}
+
+void ReplacementWriter::Flush() {
+  if (pending_.empty()) return;
+  write_(pending_);
+  pending_.clear();
+}
+
+bool ReplacementWriter::Copy(std::uint64_t offset, std::uint64_t length) {
+  Flush();
+  std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kBatch)), '\0');
+  while (length > 0) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+    const std::size_t got = read_(offset, buffer.data(), want);
+    if (got == 0) return false;
+    write_(std::string_view(buffer.data(), got));
+    offset += got;
+    length -= got;
+  }
+  return true;
+}

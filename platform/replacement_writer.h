@@ -1,0 +1,41 @@
+// The new contents of the account file on their way to disk: new text
+// gathered into batches before it is written, and pieces of the old file
+// copied through a buffer, in the order given. Calls nothing on the system:
+// each system's store gives its own write and read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class ReplacementWriter {
+ public:
+  // How many bytes a batch gathers, and a copy reads at a time.
+  static constexpr std::size_t kBatch = 64 * 1024;
+
+  // Writes all the bytes to the new contents, or ends the process.
+  using Write = std::function<void(std::string_view bytes)>;
+  // Reads up to size bytes of the old file from offset into buffer; returns
+  // how many, 0 at its end. Ends the process itself when the read fails.
+  using Read = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
+
+  ReplacementWriter(Write write, Read read);
+
+  // Appends bytes; written once a batch is full, or at Flush.
+  void Append(std::string_view bytes);
+
+  // Writes what is gathered.
+  void Flush();
+
+  // Appends the bytes [offset, offset + length) of the old file, read
+  // through the buffer (what is gathered is written first). False when the
+  // old file ends before: it changed since it was read.
+  bool Copy(std::uint64_t offset, std::uint64_t length);
+
+ private:
+  Write write_;
+  Read read_;
+  std::string pending_;
+};

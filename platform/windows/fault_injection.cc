@@ -1,0 +1,215 @@
+// The test seam on Windows: the table's entries replaced by counting ones.
+#include "platform/fault_injection.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <set>
+
+#include "platform/windows/system_calls.h"
+
+namespace {
+
+struct SeamState {
+  long fail_at = 0;
+  long failed_at = 0;
+  std::vector<std::string> calls;
+  bool shift_times = false;
+  std::string output;
+  std::string errors;
+  std::set<HANDLE> open;           // files opened through the table
+  std::set<HANDLE> closed_at_end;  // closed by a process end, not yet by their owner
+};
+
+SeamState* seam = nullptr;
+
+// Stand-ins for standard output and error, whose writes the seam keeps.
+const HANDLE kOutput = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7e01));
+const HANDLE kErrors = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7e02));
+
+// Counts the call; true when it is the one to fail (the last error then set).
+bool Fails(const char* name) {
+  seam->calls.emplace_back(name);
+  if (seam->fail_at != static_cast<long>(seam->calls.size())) return false;
+  seam->failed_at = seam->fail_at;
+  SetLastError(ERROR_IO_DEVICE);
+  return true;
+}
+
+const WindowsCalls& original = OriginalWindowsCalls();
+
+const WindowsCalls kCounting = {
+    [](LPCSTR name, DWORD size, LPSTR path, LPSTR* base) -> DWORD {
+      return Fails("GetFullPathNameA") ? 0 : original.GetFullPathNameA(name, size, path, base);
+    },
+    [](LPCSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+       DWORD flags, HANDLE model) {
+      if (Fails("CreateFileA")) return INVALID_HANDLE_VALUE;
+      const HANDLE file =
+          original.CreateFileA(name, access, sharing, security, disposition, flags, model);
+      if (file != INVALID_HANDLE_VALUE) {
+        seam->open.insert(file);
+        seam->closed_at_end.erase(file);
+      }
+      return file;
+    },
+    [](LPCSTR name) -> DWORD {
+      return Fails("GetFileAttributesA") ? INVALID_FILE_ATTRIBUTES
+                                         : original.GetFileAttributesA(name);
+    },
+    [](HANDLE file) -> DWORD {
+      return Fails("GetFileType") ? FILE_TYPE_UNKNOWN : original.GetFileType(file);
+    },
+    [](HANDLE file, LPBY_HANDLE_FILE_INFORMATION status) -> BOOL {
+      if (Fails("GetFileInformationByHandle")) return FALSE;
+      const BOOL result = original.GetFileInformationByHandle(file, status);
+      if (result && seam->shift_times) {
+        ULARGE_INTEGER time;
+        time.LowPart = status->ftLastWriteTime.dwLowDateTime;
+        time.HighPart = status->ftLastWriteTime.dwHighDateTime;
+        time.QuadPart += 10'000'000;  // one second, in 100 ns
+        status->ftLastWriteTime.dwLowDateTime = time.LowPart;
+        status->ftLastWriteTime.dwHighDateTime = time.HighPart;
+      }
+      return result;
+    },
+    [](HANDLE handle) -> BOOL {
+      if (seam->closed_at_end.erase(handle) != 0) return TRUE;
+      // A close that fails has let go of the handle all the same.
+      const bool fails = Fails("CloseHandle");
+      seam->open.erase(handle);
+      const BOOL result = original.CloseHandle(handle);
+      if (!fails) return result;
+      SetLastError(ERROR_IO_DEVICE);
+      return FALSE;
+    },
+    [](HANDLE file, DWORD flags, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED at) -> BOOL {
+      return Fails("LockFileEx") ? FALSE
+                                 : original.LockFileEx(file, flags, reserved, low, high, at);
+    },
+    [](HANDLE file, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED at) -> BOOL {
+      if (seam->closed_at_end.count(file) != 0) return TRUE;  // let go at the end
+      return Fails("UnlockFileEx") ? FALSE : original.UnlockFileEx(file, reserved, low, high, at);
+    },
+    [](LPCSTR pattern, LPWIN32_FIND_DATAA found) {
+      return Fails("FindFirstFileA") ? INVALID_HANDLE_VALUE
+                                     : original.FindFirstFileA(pattern, found);
+    },
+    [](HANDLE search, LPWIN32_FIND_DATAA found) -> BOOL {
+      return Fails("FindNextFileA") ? FALSE : original.FindNextFileA(search, found);
+    },
+    [](HANDLE search) -> BOOL {
+      // A FindClose that fails has let go of the search all the same.
+      const bool fails = Fails("FindClose");
+      const BOOL result = original.FindClose(search);
+      if (!fails) return result;
+      SetLastError(ERROR_IO_DEVICE);
+      return FALSE;
+    },
+    [](DWORD access, BOOL inherit, DWORD process) -> HANDLE {
+      return Fails("OpenProcess") ? nullptr : original.OpenProcess(access, inherit, process);
+    },
+    [](HANDLE object, DWORD milliseconds) -> DWORD {
+      return Fails("WaitForSingleObject") ? WAIT_FAILED
+                                          : original.WaitForSingleObject(object, milliseconds);
+    },
+    original.GetCurrentProcessId,
+    [](LPCSTR name) -> BOOL { return Fails("DeleteFileA") ? FALSE : original.DeleteFileA(name); },
+    [](HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED at) -> BOOL {
+      return Fails("ReadFile") ? FALSE : original.ReadFile(file, buffer, size, got, at);
+    },
+    [](HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED at) -> BOOL {
+      if (file == kOutput || file == kErrors) {
+        (file == kOutput ? seam->output : seam->errors)
+            .append(static_cast<const char*>(buffer), size);
+        *written = size;
+        return TRUE;
+      }
+      return Fails("WriteFile") ? FALSE : original.WriteFile(file, buffer, size, written, at);
+    },
+    [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size) -> BOOL {
+      return Fails("SetFileInformationByHandle")
+                 ? FALSE
+                 : original.SetFileInformationByHandle(file, kind, information, size);
+    },
+    [](HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID* owner, PSID* group,
+       PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+      return Fails("GetSecurityInfo") ? ERROR_IO_DEVICE
+                                      : original.GetSecurityInfo(object, type, which, owner, group,
+                                                                 dacl, sacl, descriptor);
+    },
+    [](PSECURITY_DESCRIPTOR descriptor, PSECURITY_DESCRIPTOR_CONTROL control,
+       LPDWORD revision) -> BOOL {
+      return Fails("GetSecurityDescriptorControl")
+                 ? FALSE
+                 : original.GetSecurityDescriptorControl(descriptor, control, revision);
+    },
+    [](HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID owner, PSID group,
+       PACL dacl, PACL sacl) -> DWORD {
+      return Fails("SetSecurityInfo")
+                 ? ERROR_IO_DEVICE
+                 : original.SetSecurityInfo(object, type, which, owner, group, dacl, sacl);
+    },
+    [](HLOCAL memory) -> HLOCAL {
+      return Fails("LocalFree") ? memory : original.LocalFree(memory);
+    },
+    [](HANDLE file) -> BOOL {
+      return Fails("FlushFileBuffers") ? FALSE : original.FlushFileBuffers(file);
+    },
+    [](LPCSTR from, LPCSTR to, DWORD flags) -> BOOL {
+      return Fails("MoveFileExA") ? FALSE : original.MoveFileExA(from, to, flags);
+    },
+    [](HANDLE file, PLARGE_INTEGER size) -> BOOL {
+      return Fails("GetFileSizeEx") ? FALSE : original.GetFileSizeEx(file, size);
+    },
+    [](HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD from) -> BOOL {
+      return Fails("SetFilePointerEx") ? FALSE
+                                       : original.SetFilePointerEx(file, distance, position, from);
+    },
+    [](HANDLE file) -> BOOL { return Fails("SetEndOfFile") ? FALSE : original.SetEndOfFile(file); },
+    [](DWORD which) -> HANDLE {
+      if (which == STD_OUTPUT_HANDLE) return kOutput;
+      if (which == STD_ERROR_HANDLE) return kErrors;
+      return original.GetStdHandle(which);
+    },
+    // What the system does at a process end, then the exception.
+    [](int status) {
+      for (const HANDLE file : seam->open) original.CloseHandle(file);
+      seam->closed_at_end.insert(seam->open.begin(), seam->open.end());
+      seam->open.clear();
+      seam->fail_at = 0;
+      throw ProcessEnded{status};
+    },
+};
+
+}  // namespace
+
+SystemCallSeam::SystemCallSeam() {
+  seam = new SeamState;
+  system_calls = kCounting;
+}
+
+SystemCallSeam::~SystemCallSeam() {
+  system_calls = original;
+  delete seam;
+  seam = nullptr;
+}
+
+void SystemCallSeam::FailCall(long n) {
+  seam->calls.clear();
+  seam->fail_at = n;
+  seam->failed_at = 0;
+  seam->output.clear();
+  seam->errors.clear();
+}
+
+const std::vector<std::string>& SystemCallSeam::Calls() const { return seam->calls; }
+
+std::string SystemCallSeam::FailedCall() const {
+  return seam->failed_at == 0 ? "" : seam->calls[static_cast<std::size_t>(seam->failed_at - 1)];
+}
+
+void SystemCallSeam::ShiftModificationTimes(bool on) { seam->shift_times = on; }
+
+const std::string& SystemCallSeam::Output() const { return seam->output; }
+const std::string& SystemCallSeam::Errors() const { return seam->errors; }
