@@ -1,10 +1,10 @@
 // Taking an flock without waiting.
-#include "platform/posix/flock.h"
+#include "platform/linux/flock.h"
 
 #include <errno.h>
 #include <sys/file.h>
 
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 #include "platform/runtime_error.h"
 
 bool TryFlock(int fd, const std::string& path) {

@@ -1,5 +1,5 @@
 // The table of the system's calls, filled with the system's own.
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 #include <fcntl.h>
 #include <signal.h>

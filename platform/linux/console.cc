@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/posix/write_all.h"
+#include "platform/linux/write_all.h"
 #include "platform/runtime_error.h"
 
 void WriteConsoleLine(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix/write_all.h"
+#include "platform/linux/write_all.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/posix/system_calls.h"
-#include "platform/posix/write_all.h"
+#include "platform/linux/system_calls.h"
+#include "platform/linux/write_all.h"
 #include "platform/runtime_report.h"
 
 namespace {

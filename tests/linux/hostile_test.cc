@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/posix/protected_symlinks.h"
+#include "tests/linux/protected_symlinks.h"
 #include "tests/tool_fixture.h"
 
 namespace {

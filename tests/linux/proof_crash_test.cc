@@ -3,7 +3,7 @@
 // run is not blocked, and no file of the killed run outlives the next run.
 #include <gtest/gtest.h>
 
-#include "tests/posix/proof_support.h"
+#include "tests/linux/proof_support.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/posix/protected_symlinks.h"
+#include "tests/linux/protected_symlinks.h"
 #include "tests/scratch_dir.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Writing a whole buffer to a descriptor, for the POSIX bindings.
-#include "platform/posix/write_all.h"
+#include "platform/linux/write_all.h"
 
 #include <errno.h>
 #include <unistd.h>
 
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 int WriteAllToDescriptor(int fd, std::string_view text) {
   while (!text.empty()) {

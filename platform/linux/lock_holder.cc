@@ -1,5 +1,5 @@
 // Who holds an flock, read from /proc/locks.
-#include "platform/posix/lock_holder.h"
+#include "platform/linux/lock_holder.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -3,7 +3,7 @@
 # "apt install ./tarvex_*.deb". Made from a Release build, as a distribution
 # ships it: the programs stripped, the manual page and the changelog
 # compressed, the copyright beside them. It holds what
-# cmake/posix/install.cmake installs under /usr, with the two links into
+# cmake/linux/install.cmake installs under /usr, with the two links into
 # /var always; its maintainer scripts make the folders of the default
 # account file and the log when they are missing (cmake/debian/postinst.in)
 # and remove them on purge (cmake/debian/postrm.in).

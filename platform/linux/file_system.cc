@@ -4,7 +4,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 #include "platform/runtime_error.h"
 
 bool FileExists(const std::string& name) {

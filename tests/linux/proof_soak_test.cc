@@ -18,7 +18,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/posix/proof_support.h"
+#include "tests/linux/proof_support.h"
 
 namespace {
 

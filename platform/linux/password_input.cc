@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "platform/password_line.h"
-#include "platform/posix/write_all.h"
+#include "platform/linux/write_all.h"
 #include "platform/runtime_error.h"
 
 namespace {

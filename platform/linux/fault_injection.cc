@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "platform/posix/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
-#include "platform/posix/flock.h"
-#include "platform/posix/lock_holder.h"
-#include "platform/posix/system_calls.h"
-#include "platform/posix/write_all.h"
+#include "platform/linux/flock.h"
+#include "platform/linux/lock_holder.h"
+#include "platform/linux/system_calls.h"
+#include "platform/linux/write_all.h"
 #include "platform/runtime_error.h"
 
 struct LogFileHandle {
