@@ -108,7 +108,6 @@ void UpdateAccount(const std::string& mode) {
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
   // Removed since the run found it: nothing was made in its place.
   if (store == nullptr) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
-  Run.AccountFile = store;
 
   if (!deleting) {
     StringList existing;
@@ -116,7 +115,6 @@ void UpdateAccount(const std::string& mode) {
     if (RefusedAsExisting(request, existing.EntryCount() > 0)) {
       // Nothing has been written.
       ReleaseAccountFile(store);
-      Run.AccountFile = nullptr;
       UsageAndHalt(kExitUserExists, "User Already Exists");
     }
   }
@@ -135,5 +133,4 @@ void UpdateAccount(const std::string& mode) {
     ReleaseAccountFile(store);
   else
     CloseAccountFile(store);
-  Run.AccountFile = nullptr;
 }

@@ -197,7 +197,6 @@ void RunBatch(const std::string& source) {
   // Applied in order to one staged copy under one lock: each operation sees
   // the ones before it.
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
-  Run.AccountFile = store;
   std::vector<std::string> sections;
   sections.reserve(operations.size());
   for (const Operation& operation : operations) sections.push_back(SectionOf(operation.request));
@@ -214,7 +213,6 @@ void RunBatch(const std::string& source) {
     if (!applied) {
       progress.Clear();
       ReleaseAccountFile(store);
-      Run.AccountFile = nullptr;
       RefuseLine(source, operation, kExitUserExists, "User Already Exists", "");
     }
     progress.Done(i + 1);
@@ -224,7 +222,6 @@ void RunBatch(const std::string& source) {
     ReleaseAccountFile(store);
   else
     CloseAccountFile(store);
-  Run.AccountFile = nullptr;
 
   for (const Operation& operation : operations) {
     const std::string message = ResultMessageOf(operation.request);

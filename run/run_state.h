@@ -6,7 +6,6 @@
 
 #include "platform/string_list.h"
 
-struct AccountStore;
 struct LogFileHandle;
 
 struct RunState {
@@ -31,8 +30,6 @@ struct RunState {
   bool BatchSwitch = false;
   // The run log, open between OpenRunLog and CloseRunLog.
   LogFileHandle* LogFile = nullptr;
-  // The account file store, open only while the account update runs.
-  AccountStore* AccountFile = nullptr;
 };
 
 extern RunState Run;
