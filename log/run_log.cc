@@ -27,7 +27,6 @@ void WriteLogFileLine(std::string_view text) {
 
 void OpenRunLog(std::string_view command_line) {
   Run.LogFile = OpenLogFile(ChangeExtension(ExecutablePath(), ".log"));
-  Run.LogSwitch = true;
   WriteLogFileLine(kSeparatorLine);
   LogLine("Program executed.");
   // The one line without ": " after its timestamp.
@@ -42,5 +41,4 @@ void LogLine(std::string_view text) {
 void CloseRunLog() {
   CloseLogFile(Run.LogFile);
   Run.LogFile = nullptr;
-  Run.LogSwitch = false;
 }

@@ -15,8 +15,7 @@ struct RunState {
   std::string AccountFileName;
   // The success message left by the account update; empty until then.
   std::string ResultMessage;
-  // A log was asked for; between OpenRunLog and CloseRunLog it also means
-  // that the log is open.
+  // A log was asked for ("-l"). Whether the log is open is LogFile's.
   bool LogSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
   bool QuietSwitch = false;
@@ -28,7 +27,7 @@ struct RunState {
   // The operations come from a batch ("-b"): the option list is the one of
   // the batch line at hand.
   bool BatchSwitch = false;
-  // The run log, open between OpenRunLog and CloseRunLog.
+  // The run log: set from OpenRunLog until CloseRunLog, otherwise nullptr.
   LogFileHandle* LogFile = nullptr;
 };
 
