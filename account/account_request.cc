@@ -22,6 +22,13 @@ std::string ByteName(int byte) {
 
 }  // namespace
 
+std::optional<AccountMode> AccountModeOf(std::string_view letter) {
+  if (letter == "a") return AccountMode::kAdd;
+  if (letter == "c") return AccountMode::kChange;
+  if (letter == "d") return AccountMode::kDelete;
+  return std::nullopt;
+}
+
 RequestRefusal RefusalOf(const AccountRequest& request,
                          std::string (*option_of)(std::string_view key)) {
   // The spaces around a section name are not written, so a name of spaces
@@ -35,7 +42,7 @@ RequestRefusal RefusalOf(const AccountRequest& request,
   };
   if (const int byte = BadByteOf(request.user); byte >= 0) return refuse("-u", ByteName(byte));
   if (request.user.find(']') != std::string::npos) return refuse("-u", "\"]\"");
-  if (request.mode == "d") return {};
+  if (request.mode == AccountMode::kDelete) return {};
   for (const RequestValue& value : request.values) {
     // The password is written only as the library encodes it.
     if (value.kind == ValueKind::kPassword) continue;
@@ -46,7 +53,7 @@ RequestRefusal RefusalOf(const AccountRequest& request,
 }
 
 bool RefusedAsExisting(const AccountRequest& request, bool account_exists) {
-  return request.mode == "a" && account_exists;
+  return request.mode == AccountMode::kAdd && account_exists;
 }
 
 std::string SectionOf(const AccountRequest& request) { return "USER=" + request.user; }
@@ -56,7 +63,7 @@ std::string YesNoWord(std::string_view value) {
 }
 
 std::string PasswordOf(const AccountRequest& request) {
-  if (request.mode == "d") return "";
+  if (request.mode == AccountMode::kDelete) return "";
   for (const RequestValue& value : request.values)
     if (value.kind == ValueKind::kPassword) return value.value;
   return "";
@@ -64,7 +71,7 @@ std::string PasswordOf(const AccountRequest& request) {
 
 std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::string& encoded) {
   std::vector<AccountKey> keys;
-  if (request.mode == "d") return keys;
+  if (request.mode == AccountMode::kDelete) return keys;
   std::size_t access = 0;
   for (const RequestValue& value : request.values) {
     switch (value.kind) {
@@ -90,7 +97,13 @@ std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::st
 }
 
 std::string ResultMessageOf(const AccountRequest& request) {
-  if (request.mode == "a") return "User Add Successful";
-  if (request.mode == "c") return "User Change Successful";
-  return "User Delete Successful";
+  switch (request.mode) {
+    case AccountMode::kAdd:
+      return "User Add Successful";
+    case AccountMode::kChange:
+      return "User Change Successful";
+    case AccountMode::kDelete:
+      return "User Delete Successful";
+  }
+  return "";
 }

@@ -28,7 +28,7 @@ bool HasControlCharacter(std::string_view text) {
 
 }  // namespace
 
-AccountRequest RequestFromOptions(StringList& options, const std::string& mode) {
+AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
   AccountRequest request;
   request.mode = mode;
   request.user = options.ValueOf("-u");
@@ -83,7 +83,7 @@ std::string EncodedPasswordOf(const AccountRequest& request) {
 
 bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded) {
   const std::string section = SectionOf(request);
-  if (request.mode == "d") {
+  if (request.mode == AccountMode::kDelete) {
     DeleteSection(store, section);
     return true;
   }
@@ -95,14 +95,14 @@ bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std:
   return true;
 }
 
-void UpdateAccount(const std::string& mode) {
+void UpdateAccount(AccountMode mode) {
   const AccountRequest request = RequestFromOptions(Run.OptionList, mode);
   CheckRequest(request);
 
   // A password from standard input is read after every check that needs no
   // account file, and before the file is locked: a prompt never holds the
   // lock. Delete mode uses no password.
-  const bool deleting = mode == "d";
+  const bool deleting = mode == AccountMode::kDelete;
   if (!deleting && Run.PasswordInputSwitch) ReadInputPassword();
 
   AccountStore* store = OpenAccountFile(Run.AccountFileName);

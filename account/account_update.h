@@ -12,7 +12,7 @@ struct AccountStore;
 
 // The request an option list makes, read through the option table. The
 // yes/no switches given become YES or NO in the list too.
-AccountRequest RequestFromOptions(StringList& options, const std::string& mode);
+AccountRequest RequestFromOptions(StringList& options, AccountMode mode);
 
 // What refuses the request before the account file is looked at: 102, 105
 // (the detail names the option and the byte) and 106 for a "-p" password
@@ -35,7 +35,7 @@ std::string EncodedPasswordOf(const AccountRequest& request);
 bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded);
 
 // Works on the account of Run.OptionList's "-u" in Run.AccountFileName, in the
-// mode "a" (add), "c" (change) or "d" (delete), and leaves the success
+// mode given, and leaves the success
 // message in Run.ResultMessage. Refusals end the process in UsageAndHalt.
 // A test run writes nothing.
-void UpdateAccount(const std::string& mode);
+void UpdateAccount(AccountMode mode);

@@ -2,6 +2,7 @@
 #include "run/batch.h"
 
 #include <chrono>
+#include <optional>
 
 #include "account/account_store.h"
 #include "account/account_update.h"
@@ -179,10 +180,10 @@ void RunBatch(const std::string& source) {
                        warning.substr(kWarningPrefix.size()));
     ParseOptions(line.words, operation.options);
     for (std::string& word : line.words) WipeSecret(word.data(), word.size());
-    const std::string mode = operation.options.ValueOf("-m");
-    if (mode != "a" && mode != "c" && mode != "d")
+    const std::optional<AccountMode> mode = AccountModeOf(operation.options.ValueOf("-m"));
+    if (!mode)
       RefuseLine(source, operation, kExitBadMode, "Bad Mode Parameter - Mode not supported.", "");
-    operation.request = RequestFromOptions(operation.options, mode);
+    operation.request = RequestFromOptions(operation.options, *mode);
     const RequestRefusal refusal = RefusalBeforeTheFile(operation.request);
     if (refusal.code != 0)
       RefuseLine(source, operation, refusal.code, refusal.message, refusal.detail);

@@ -1,6 +1,8 @@
 // The run sequence.
 #include "run/run_tool.h"
 
+#include <optional>
+
 #include "account/account_update.h"
 #include "log/run_log.h"
 #include "platform/console.h"
@@ -65,11 +67,9 @@ void RunTool() {
   if (!batch.empty()) {
     RunBatch(batch);
   } else {
-    const std::string mode = Run.OptionList.ValueOf("-m");
-    if (mode == "a" || mode == "c" || mode == "d")
-      UpdateAccount(mode);
-    else
-      UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+    const std::optional<AccountMode> mode = AccountModeOf(Run.OptionList.ValueOf("-m"));
+    if (!mode) UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+    UpdateAccount(*mode);
 
     if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
     LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
