@@ -12,8 +12,8 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/password_input.h"
+#include "run/option_list.h"
 #include "run/parameter_warnings.h"
-#include "run/parameters.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 

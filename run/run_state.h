@@ -9,7 +9,7 @@
 struct LogFileHandle;
 
 struct RunState {
-  // The parsed command line (see parameters.h).
+  // The parsed command line (see option_list.h).
   StringList OptionList;
   // The resolved path of the account file.
   std::string AccountFileName;

@@ -14,8 +14,8 @@
 #include "run/help.h"
 #include "run/input_password.h"
 #include "run/logged_command_line.h"
+#include "run/option_list.h"
 #include "run/parameter_warnings.h"
-#include "run/parameters.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 

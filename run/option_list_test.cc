@@ -1,5 +1,5 @@
 // The option list: parsing, normalising and the list operations.
-#include "run/parameters.h"
+#include "run/option_list.h"
 
 #include <gtest/gtest.h>
 
