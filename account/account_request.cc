@@ -9,7 +9,7 @@ namespace {
 int BadByteOf(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return byte;
+    if (IsAccountControlByte(byte)) return byte;
   }
   return -1;
 }
@@ -21,6 +21,10 @@ std::string ByteName(int byte) {
 }
 
 }  // namespace
+
+bool IsAccountControlByte(unsigned char byte) { return byte < 32 || byte == 127; }
+
+bool HasAccountControlByte(std::string_view text) { return BadByteOf(text) >= 0; }
 
 std::optional<AccountMode> AccountModeOf(std::string_view letter) {
   if (letter == "a") return AccountMode::kAdd;

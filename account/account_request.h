@@ -47,6 +47,16 @@ struct AccountKey {
   std::string value;
 };
 
+// A byte the account file never holds: a control character, 0 to 31, which
+// can end or forge a line, or DEL (127). A DEL breaks no line, but a name or
+// value holding one shows in an editor as the same text without it, so no
+// ASCII control character is written. (The log keeps DEL as given: see
+// log/log_text.h.)
+bool IsAccountControlByte(unsigned char byte);
+
+// True when the text holds a byte IsAccountControlByte refuses.
+bool HasAccountControlByte(std::string_view text);
+
 // Why a request cannot be carried out before the file is looked at.
 struct RequestRefusal {
   int code = 0;          // 0: none; 102 or 105

@@ -109,6 +109,19 @@ TEST(AccountRequest, ModesDecideTheRest) {
   }
 }
 
+TEST(AccountRequest, TheAccountFileHoldsPrintableBytesOnly) {
+  struct {
+    unsigned char byte;
+    bool refused;
+  } const cases[] = {{0, true}, {'\t', true}, {'\n', true}, {31, true}, {' ', false},
+                     {'~', false}, {127, true}, {128, false}, {255, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(IsAccountControlByte(c.byte), c.refused);
+    EXPECT_EQ(HasAccountControlByte(std::string("ab") + static_cast<char>(c.byte)), c.refused);
+  }
+}
+
 TEST(AccountRequest, OnlyTheThreeModeLettersNameAMode) {
   // The option list keeps the first letter of "-m", lower-cased.
   for (const char* letter : {"", "x", "A", "ad", "add", " a", "\x7f"}) {

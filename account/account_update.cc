@@ -16,18 +16,6 @@
 #include "run/run_state.h"
 #include "run/usage.h"
 
-namespace {
-
-bool HasControlCharacter(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
   AccountRequest request;
   request.mode = mode;
@@ -76,7 +64,7 @@ void CheckRequest(const AccountRequest& request) {
 std::string EncodedPasswordOf(const AccountRequest& request) {
   const std::string password = PasswordOf(request);
   const std::string encoded = password.empty() ? std::string() : EncodePassword(password.c_str());
-  if (HasControlCharacter(encoded))
+  if (HasAccountControlByte(encoded))
     RuntimeError("the password library returned a control character", "", 0);
   return encoded;
 }
@@ -123,7 +111,7 @@ void UpdateAccount(AccountMode mode) {
   std::string encoded;
   if (!deleting) {
     encoded = InputPasswordHeld() ? EncodeInputPassword() : EncodedPasswordOf(request);
-    if (HasControlCharacter(encoded))
+    if (HasAccountControlByte(encoded))
       RuntimeError("the password library returned a control character", "", 0);
   }
   ApplyRequest(*store, request, encoded);
