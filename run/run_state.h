@@ -6,8 +6,6 @@
 
 #include "platform/string_list.h"
 
-struct LogFileHandle;
-
 struct RunState {
   // The parsed command line (see option_list.h).
   StringList OptionList;
@@ -15,7 +13,7 @@ struct RunState {
   std::string AccountFileName;
   // The success message left by the account update; empty until then.
   std::string ResultMessage;
-  // A log was asked for ("-l"). Whether the log is open is LogFile's.
+  // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
   bool QuietSwitch = false;
@@ -27,8 +25,6 @@ struct RunState {
   // The operations come from a batch ("-b"): the option list is the one of
   // the batch line at hand.
   bool BatchSwitch = false;
-  // The run log: set from OpenRunLog until CloseRunLog, otherwise nullptr.
-  LogFileHandle* LogFile = nullptr;
 };
 
 extern RunState Run;

@@ -75,5 +75,5 @@ void RunTool() {
     LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
   }
   if (Run.TestRunSwitch) WriteErrorLine("tarvex: test run: nothing was written");
-  if (Run.LogFile != nullptr) CloseRunLog();
+  if (RunLogIsOpen()) CloseRunLog();
 }
