@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/password_input.h"
+#include "run/account_options.h"
 #include "run/option_list.h"
 #include "run/parameter_warnings.h"
 #include "run/run_state.h"

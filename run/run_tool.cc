@@ -3,13 +3,14 @@
 
 #include <optional>
 
-#include "account/account_update.h"
+#include "account/account_request.h"
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/account_options.h"
 #include "run/batch.h"
 #include "run/help.h"
 #include "run/input_password.h"
@@ -69,7 +70,7 @@ void RunTool() {
   } else {
     const std::optional<AccountMode> mode = AccountModeOf(Run.OptionList.ValueOf("-m"));
     if (!mode) UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
-    UpdateAccount(*mode);
+    UpdateAccountOfTheRun(*mode);
 
     if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
     LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
