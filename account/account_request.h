@@ -33,8 +33,8 @@ struct RequestValue {
   std::string value;
 };
 
-// One operation: the mode, the user, and the values
-// given, in the order their keys are written. Absent options are left out.
+// One operation: the mode, the user, and the values given, in the order
+// their keys are written. Absent options are left out.
 struct AccountRequest {
   AccountMode mode = AccountMode::kAdd;
   std::string user;

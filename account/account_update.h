@@ -27,7 +27,7 @@ enum class AccountUpdateResult {
 };
 
 // Carries out the request on the account file file_name, the request
-// already checked (see RequestRefusal). The password is encoded before the
+// already checked for the refusals that need no file (RefusalOf). The password is encoded before the
 // first write: by encode_held_password when it is given (the password read
 // from standard input), otherwise from the request. A test run (test_run)
 // writes nothing. A refused update leaves the file as it was and unlocked;

@@ -59,7 +59,6 @@ void CheckRequest(const AccountRequest& request) {
   UsageAndHalt(refusal.code, refusal.message);
 }
 
-
 void UpdateAccountOfTheRun(AccountMode mode) {
   const AccountRequest request = RequestFromOptions(Run.OptionList, mode);
   CheckRequest(request);

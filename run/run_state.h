@@ -11,7 +11,8 @@ struct RunState {
   StringList OptionList;
   // The resolved path of the account file.
   std::string AccountFileName;
-  // The success message left by the account update; empty until then.
+  // The success message of the command line's account update; empty until
+  // then.
   std::string ResultMessage;
   // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
