@@ -9,7 +9,7 @@ namespace {
 int BadByteOf(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return byte;
+    if (IsAccountControlByte(byte)) return byte;
   }
   return -1;
 }
@@ -21,6 +21,17 @@ std::string ByteName(int byte) {
 }
 
 }  // namespace
+
+bool IsAccountControlByte(unsigned char byte) { return byte < 32 || byte == 127; }
+
+bool HasAccountControlByte(std::string_view text) { return BadByteOf(text) >= 0; }
+
+std::optional<AccountMode> AccountModeOf(std::string_view letter) {
+  if (letter == "a") return AccountMode::kAdd;
+  if (letter == "c") return AccountMode::kChange;
+  if (letter == "d") return AccountMode::kDelete;
+  return std::nullopt;
+}
 
 RequestRefusal RefusalOf(const AccountRequest& request,
                          std::string (*option_of)(std::string_view key)) {
@@ -35,7 +46,7 @@ RequestRefusal RefusalOf(const AccountRequest& request,
   };
   if (const int byte = BadByteOf(request.user); byte >= 0) return refuse("-u", ByteName(byte));
   if (request.user.find(']') != std::string::npos) return refuse("-u", "\"]\"");
-  if (request.mode == "d") return {};
+  if (request.mode == AccountMode::kDelete) return {};
   for (const RequestValue& value : request.values) {
     // The password is written only as the library encodes it.
     if (value.kind == ValueKind::kPassword) continue;
@@ -46,7 +57,7 @@ RequestRefusal RefusalOf(const AccountRequest& request,
 }
 
 bool RefusedAsExisting(const AccountRequest& request, bool account_exists) {
-  return request.mode == "a" && account_exists;
+  return request.mode == AccountMode::kAdd && account_exists;
 }
 
 std::string SectionOf(const AccountRequest& request) { return "USER=" + request.user; }
@@ -56,7 +67,7 @@ std::string YesNoWord(std::string_view value) {
 }
 
 std::string PasswordOf(const AccountRequest& request) {
-  if (request.mode == "d") return "";
+  if (request.mode == AccountMode::kDelete) return "";
   for (const RequestValue& value : request.values)
     if (value.kind == ValueKind::kPassword) return value.value;
   return "";
@@ -64,7 +75,7 @@ std::string PasswordOf(const AccountRequest& request) {
 
 std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::string& encoded) {
   std::vector<AccountKey> keys;
-  if (request.mode == "d") return keys;
+  if (request.mode == AccountMode::kDelete) return keys;
   std::size_t access = 0;
   for (const RequestValue& value : request.values) {
     switch (value.kind) {
@@ -90,7 +101,13 @@ std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::st
 }
 
 std::string ResultMessageOf(const AccountRequest& request) {
-  if (request.mode == "a") return "User Add Successful";
-  if (request.mode == "c") return "User Change Successful";
-  return "User Delete Successful";
+  switch (request.mode) {
+    case AccountMode::kAdd:
+      return "User Add Successful";
+    case AccountMode::kChange:
+      return "User Change Successful";
+    case AccountMode::kDelete:
+      return "User Delete Successful";
+  }
+  return "";
 }

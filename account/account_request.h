@@ -2,6 +2,7 @@
 // a request value, with no file, no console and no run state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,17 @@ enum class ValueKind {
   kAccess,    // one numbered key per value: key + 1, key + 2, ...
 };
 
+// What the operation does to the account.
+enum class AccountMode {
+  kAdd,     // "a"
+  kChange,  // "c"
+  kDelete,  // "d"
+};
+
+// The mode a normalised "-m" value names: "a", "c" or "d". Empty when the
+// value names none (104).
+std::optional<AccountMode> AccountModeOf(std::string_view letter);
+
 // One value of the request, under the key it is written to.
 struct RequestValue {
   std::string key;
@@ -21,10 +33,10 @@ struct RequestValue {
   std::string value;
 };
 
-// One operation: the mode letter ("a", "c" or "d"), the user, and the values
-// given, in the order their keys are written. Absent options are left out.
+// One operation: the mode, the user, and the values given, in the order
+// their keys are written. Absent options are left out.
 struct AccountRequest {
-  std::string mode;
+  AccountMode mode = AccountMode::kAdd;
   std::string user;
   std::vector<RequestValue> values;
 };
@@ -34,6 +46,16 @@ struct AccountKey {
   std::string key;
   std::string value;
 };
+
+// A byte the account file never holds: a control character, 0 to 31, which
+// can end or forge a line, or DEL (127). A DEL breaks no line, but a name or
+// value holding one shows in an editor as the same text without it, so no
+// ASCII control character is written. (The log keeps DEL as given: see
+// log/log_text.h.)
+bool IsAccountControlByte(unsigned char byte);
+
+// True when the text holds a byte IsAccountControlByte refuses.
+bool HasAccountControlByte(std::string_view text);
 
 // Why a request cannot be carried out before the file is looked at.
 struct RequestRefusal {

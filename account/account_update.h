@@ -1,29 +1,14 @@
-// The account update: adds, changes or deletes accounts. The adapter
-// between the run (its option list, the password, UsageAndHalt) and the
-// pure decisions of account_request.h and the store.
+// The account update: adds, changes or deletes accounts. Carries out an
+// account request (account_request.h) on the store; the run gives it the
+// request, the account file and how the password of "-s" is encoded, and
+// reports its refusals.
 #pragma once
 
 #include <string>
 
 #include "account/account_request.h"
-#include "platform/string_list.h"
 
 struct AccountStore;
-
-// The request an option list makes, read through the option table. The
-// yes/no switches given become YES or NO in the list too.
-AccountRequest RequestFromOptions(StringList& options, const std::string& mode);
-
-// What refuses the request before the account file is looked at: 102, 105
-// (the detail names the option and the byte) and 106 for a "-p" password
-// longer than the password library takes; code 0 when nothing does.
-RequestRefusal RefusalBeforeTheFile(const AccountRequest& request);
-
-// Everything that can refuse the request before the account file is looked
-// at: 102, 105 (the option and the byte named on standard error) and 106
-// for a "-p" password longer than the password library takes. A refusal
-// ends the process in UsageAndHalt, which reports Run.OptionList.
-void CheckRequest(const AccountRequest& request);
 
 // The password of the request, encoded by the password library; empty when
 // it has none. Ends the process through the run-time error path when the
@@ -34,8 +19,19 @@ std::string EncodedPasswordOf(const AccountRequest& request);
 // an add finds the account there (103).
 bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded);
 
-// Works on the account of Run.OptionList's "-u" in Run.AccountFileName, in the
-// mode "a" (add), "c" (change) or "d" (delete), and leaves the success
-// message in Run.ResultMessage. Refusals end the process in UsageAndHalt.
-// A test run writes nothing.
-void UpdateAccount(const std::string& mode);
+// How UpdateAccount ended.
+enum class AccountUpdateResult {
+  kDone,
+  kAccountFileGone,  // removed since the run found it (101); nothing made
+  kAccountExists,    // an add found the account there (103); nothing written
+};
+
+// Carries out the request on the account file file_name, the request
+// already checked for the refusals that need no file (RefusalOf). The password is encoded before the
+// first write: by encode_held_password when it is given (the password read
+// from standard input), otherwise from the request. A test run (test_run)
+// writes nothing. A refused update leaves the file as it was and unlocked;
+// the caller reports it. A platform failure ends the process through the
+// run-time error path.
+AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::string& file_name,
+                                  bool test_run, std::string (*encode_held_password)());

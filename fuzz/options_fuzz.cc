@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "run/option_list.h"
 #include "run/parameter_warnings.h"
-#include "run/parameters.h"
 #include "run/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,5 +8,7 @@
 inline constexpr char kMaskedPassword[] = "********";
 
 // The text with every control character (bytes 0 to 31) written as "?", so
-// that nothing logged can end a line or the file early.
+// that nothing logged can end a line or the file early. DEL (127) is written
+// as given: it breaks no line, and the log records the text as it came. (The
+// account file refuses it: see IsAccountControlByte.)
 std::string WithoutControlCharacters(std::string_view text);

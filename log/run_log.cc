@@ -9,9 +9,11 @@
 #include "platform/log_file.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
-#include "run/run_state.h"
 
 namespace {
+
+// The log this run holds open, from OpenRunLog until CloseRunLog.
+LogFileHandle* open_log = nullptr;
 
 constexpr std::string_view kSeparatorLine =
     "==============================================================================";
@@ -20,14 +22,13 @@ constexpr std::string_view kSeparatorLine =
 void WriteLogFileLine(std::string_view text) {
   std::string line = WithoutControlCharacters(text);
   line.append("\r\n");
-  AppendToLogFile(*Run.LogFile, line);
+  AppendToLogFile(*open_log, line);
 }
 
 }  // namespace
 
 void OpenRunLog(std::string_view command_line) {
-  Run.LogFile = OpenLogFile(ChangeExtension(ExecutablePath(), ".log"));
-  Run.LogSwitch = true;
+  open_log = OpenLogFile(ChangeExtension(ExecutablePath(), ".log"));
   WriteLogFileLine(kSeparatorLine);
   LogLine("Program executed.");
   // The one line without ": " after its timestamp.
@@ -35,12 +36,13 @@ void OpenRunLog(std::string_view command_line) {
 }
 
 void LogLine(std::string_view text) {
-  if (Run.LogFile == nullptr) return;
+  if (open_log == nullptr) return;
   WriteLogFileLine(TimestampNow() + ": " + std::string(text));
 }
 
+bool RunLogIsOpen() { return open_log != nullptr; }
+
 void CloseRunLog() {
-  CloseLogFile(Run.LogFile);
-  Run.LogFile = nullptr;
-  Run.LogSwitch = false;
+  CloseLogFile(open_log);
+  open_log = nullptr;
 }

@@ -6,15 +6,18 @@
 
 // Opens the log (creating it when missing, waiting while another run holds
 // it) and writes the separator and the two header lines, the second showing
-// command_line (the executable and the parameters as they are to be shown); marks the log open
-// (Run.LogFile set, Run.LogSwitch set). A log that cannot be opened or
-// written ends the process through the run-time error path.
+// command_line (the executable and the parameters as they are to be shown).
+// The log is open from then on. A log that cannot be opened or written ends
+// the process through the run-time error path.
 void OpenRunLog(std::string_view command_line);
 
-// When the log is open (Run.LogFile set), writes timestamp + ": " + text as
-// one line, control characters shown as "?". Otherwise does nothing.
+// When the log is open, writes timestamp + ": " + text as one line,
+// control characters shown as "?". Otherwise does nothing.
 void LogLine(std::string_view text);
 
-// Closes the log, letting other runs at it; clears Run.LogFile and
-// Run.LogSwitch. Every line is already in the file.
+// True between OpenRunLog and CloseRunLog.
+bool RunLogIsOpen();
+
+// Closes the log, letting other runs at it. Every line is already in the
+// file.
 void CloseRunLog();

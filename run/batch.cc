@@ -2,6 +2,7 @@
 #include "run/batch.h"
 
 #include <chrono>
+#include <optional>
 
 #include "account/account_store.h"
 #include "account/account_update.h"
@@ -11,8 +12,9 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/password_input.h"
+#include "run/account_options.h"
+#include "run/option_list.h"
 #include "run/parameter_warnings.h"
-#include "run/parameters.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -179,10 +181,10 @@ void RunBatch(const std::string& source) {
                        warning.substr(kWarningPrefix.size()));
     ParseOptions(line.words, operation.options);
     for (std::string& word : line.words) WipeSecret(word.data(), word.size());
-    const std::string mode = operation.options.ValueOf("-m");
-    if (mode != "a" && mode != "c" && mode != "d")
+    const std::optional<AccountMode> mode = AccountModeOf(operation.options.ValueOf("-m"));
+    if (!mode)
       RefuseLine(source, operation, kExitBadMode, "Bad Mode Parameter - Mode not supported.", "");
-    operation.request = RequestFromOptions(operation.options, mode);
+    operation.request = RequestFromOptions(operation.options, *mode);
     const RequestRefusal refusal = RefusalBeforeTheFile(operation.request);
     if (refusal.code != 0)
       RefuseLine(source, operation, refusal.code, refusal.message, refusal.detail);
@@ -197,7 +199,6 @@ void RunBatch(const std::string& source) {
   // Applied in order to one staged copy under one lock: each operation sees
   // the ones before it.
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
-  Run.AccountFile = store;
   std::vector<std::string> sections;
   sections.reserve(operations.size());
   for (const Operation& operation : operations) sections.push_back(SectionOf(operation.request));
@@ -214,7 +215,6 @@ void RunBatch(const std::string& source) {
     if (!applied) {
       progress.Clear();
       ReleaseAccountFile(store);
-      Run.AccountFile = nullptr;
       RefuseLine(source, operation, kExitUserExists, "User Already Exists", "");
     }
     progress.Done(i + 1);
@@ -224,7 +224,6 @@ void RunBatch(const std::string& source) {
     ReleaseAccountFile(store);
   else
     CloseAccountFile(store);
-  Run.AccountFile = nullptr;
 
   for (const Operation& operation : operations) {
     const std::string message = ResultMessageOf(operation.request);

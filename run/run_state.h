@@ -6,18 +6,15 @@
 
 #include "platform/string_list.h"
 
-struct AccountStore;
-struct LogFileHandle;
-
 struct RunState {
-  // The parsed command line (see parameters.h).
+  // The parsed command line (see option_list.h).
   StringList OptionList;
   // The resolved path of the account file.
   std::string AccountFileName;
-  // The success message left by the account update; empty until then.
+  // The success message of the command line's account update; empty until
+  // then.
   std::string ResultMessage;
-  // A log was asked for; between OpenRunLog and CloseRunLog it also means
-  // that the log is open.
+  // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
   bool QuietSwitch = false;
@@ -29,10 +26,6 @@ struct RunState {
   // The operations come from a batch ("-b"): the option list is the one of
   // the batch line at hand.
   bool BatchSwitch = false;
-  // The run log, open between OpenRunLog and CloseRunLog.
-  LogFileHandle* LogFile = nullptr;
-  // The account file store, open only while the account update runs.
-  AccountStore* AccountFile = nullptr;
 };
 
 extern RunState Run;

@@ -1,19 +1,22 @@
 // The run sequence.
 #include "run/run_tool.h"
 
-#include "account/account_update.h"
+#include <optional>
+
+#include "account/account_request.h"
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "run/account_options.h"
 #include "run/batch.h"
 #include "run/help.h"
 #include "run/input_password.h"
 #include "run/logged_command_line.h"
+#include "run/option_list.h"
 #include "run/parameter_warnings.h"
-#include "run/parameters.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -65,15 +68,13 @@ void RunTool() {
   if (!batch.empty()) {
     RunBatch(batch);
   } else {
-    const std::string mode = Run.OptionList.ValueOf("-m");
-    if (mode == "a" || mode == "c" || mode == "d")
-      UpdateAccount(mode);
-    else
-      UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+    const std::optional<AccountMode> mode = AccountModeOf(Run.OptionList.ValueOf("-m"));
+    if (!mode) UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
+    UpdateAccountOfTheRun(*mode);
 
     if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
     LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
   }
   if (Run.TestRunSwitch) WriteErrorLine("tarvex: test run: nothing was written");
-  if (Run.LogFile != nullptr) CloseRunLog();
+  if (RunLogIsOpen()) CloseRunLog();
 }

@@ -39,7 +39,7 @@ void UsageAndHalt(int code, std::string_view message) {
     if (code != 0) ReportError(code, message);
   }
   // A log that was asked for but never opened is left alone.
-  if (Run.LogFile != nullptr) CloseRunLog();
+  if (RunLogIsOpen()) CloseRunLog();
   WipeInputPassword();
   EndProcess(code);
 }

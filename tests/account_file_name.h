@@ -45,7 +45,7 @@ class AccountFileNameTest : public ToolTest {
       SCOPED_TRACE(c.label);
       std::vector<std::string> args = {"-mz"};
       if (!c.name.empty()) args.push_back("-i" + c.name);
-      const ToolResult result = Run(args, c.cwd);
+      const ToolResult result = RunTarvex(args, c.cwd);
       EXPECT_EQ(result.status, c.status);
       const std::string message = c.status == 101 ? "INI File Not Found"
                                                   : "Bad Mode Parameter - Mode not supported.";

@@ -63,7 +63,7 @@ TEST_F(BatchTest, OperationsApplyInOrderToOneCommit) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
     WriteBatch("jobs.txt", c.batch);
-    const ToolResult result = Run({"-bjobs.txt"});
+    const ToolResult result = RunTarvex({"-bjobs.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
@@ -140,14 +140,14 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
     WriteFile("vellum.ini", kBefore);
     WriteBatch("jobs.txt", c.batch);
     std::remove(Path("tarvex.log").c_str());
-    const ToolResult result = Run({"-bjobs.txt"});
+    const ToolResult result = RunTarvex({"-bjobs.txt"});
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
     EXPECT_FALSE(HasNewContents());
     // Quiet: the status is the refusal's only trace.
-    const ToolResult quiet = Run({"-q", "-bjobs.txt"});
+    const ToolResult quiet = RunTarvex({"-q", "-bjobs.txt"});
     EXPECT_EQ(quiet.status, c.status);
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
@@ -159,7 +159,7 @@ TEST_F(BatchTest, ALineOfTheLongestLengthIsTaken) {
   const std::string home(32767 - 12, 'h');
   WriteFile("vellum.ini", "");
   WriteBatch("jobs.txt", "-mc -ubob -h" + home + "\r\n");
-  const ToolResult result = Run({"-bjobs.txt"});
+  const ToolResult result = RunTarvex({"-bjobs.txt"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=bob]\r\nHomedir=" + home + "\r\ntarvex=1\r\n");
 }
@@ -191,7 +191,7 @@ TEST_F(BatchTest, TheBatchItselfMustBeUsable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err.substr(0, c.err_start.size()), c.err_start) << result.err;
@@ -204,14 +204,14 @@ TEST_F(BatchTest, StandardInputGivesTheBatchWithDash) {
   WriteFile("input.txt", "-ma -ubob -gstaff\r\n-md -ualice\r\n");
   StartOptions options;
   options.stdin_path = Path("input.txt");
-  const ToolResult result = Run({"-b-"}, options);
+  const ToolResult result = RunTarvex({"-b-"}, options);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "User Add Successful\r\nUser Delete Successful\r\n");
   EXPECT_EQ(ReadFile("vellum.ini"),
             "[GLOBAL]\r\nVersion=1\r\n[USER=bob]\r\nGroup=staff\r\ntarvex=1\r\n");
 
   WriteFile("input.txt", "-ma -ucarol\n-ma -ubob\n");
-  const ToolResult refused = Run({"-b-"}, options);
+  const ToolResult refused = RunTarvex({"-b-"}, options);
   EXPECT_EQ(refused.status, 103);
   EXPECT_EQ(refused.err,
             "tarvex: batch standard input line 2: refused (103); nothing was written\n");
@@ -222,7 +222,7 @@ TEST_F(BatchTest, PasswordsAreEncodedOncePerOperationAndNeverLogged) {
   WriteFile("vellum.ini", "");
   WriteBatch("jobs.txt", "-ma -ubob -pFirst1\n-mc -ubob -pSecond2\n-md -ucarol -pUnused3\n"
                         "-ma -ucarol -pThird3\n");
-  const ToolResult result = Run({"-bjobs.txt", "-l"});
+  const ToolResult result = RunTarvex({"-bjobs.txt", "-l"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile("make-password-calls"), "First1\nSecond2\nThird3\n");
   EXPECT_EQ(ReadFile("vellum.ini"),
@@ -237,7 +237,7 @@ TEST_F(BatchTest, PasswordsAreEncodedOncePerOperationAndNeverLogged) {
   // A refused line's error block, its password masked.
   std::remove(Path("tarvex.log").c_str());
   WriteBatch("jobs.txt", "-ma -ubob -pFirst1\n");
-  EXPECT_EQ(Run({"-bjobs.txt", "-l"}).status, 103);
+  EXPECT_EQ(RunTarvex({"-bjobs.txt", "-l"}).status, 103);
   EXPECT_EQ(Unstamped(), Join(Join(Header("-bjobs.txt -l "), {found}),
                               ErrorLines(103, "User Already Exists", "bob", "********", "a")));
   const std::string log = ReadFile("tarvex.log");
@@ -264,7 +264,7 @@ TEST_F(BatchTest, ATestRunWritesNeitherTheFileNorTheLog) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
     std::remove(Path("make-password-calls").c_str());
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     if (c.status == 0) {

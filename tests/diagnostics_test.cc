@@ -32,7 +32,7 @@ TEST_F(DiagnosticsTest, WarningsChangeNothingButStandardError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -70,7 +70,7 @@ TEST_F(DiagnosticsTest, RefusalsSayWhichOptionAndWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", "");
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -105,7 +105,7 @@ TEST_F(DiagnosticsTest, LikelyTyposAreWarnedOfAndStoredAsBefore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);

@@ -33,7 +33,7 @@ bool HasLineStarting(const std::vector<std::string>& lines, const std::string& s
 }
 
 TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
-  const ToolResult version = Run({"--version"});
+  const ToolResult version = RunTarvex({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
   // "tarvex ", a version such as 1.0.0, CR LF.
@@ -48,7 +48,7 @@ TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
 
   for (const char* word : {"--help", "-?", "/?"}) {
     SCOPED_TRACE(word);
-    const ToolResult result = Run({word});
+    const ToolResult result = RunTarvex({word});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind(version.out, 0), 0u) << "starts with the version line";
@@ -74,12 +74,12 @@ TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
 
 TEST_F(HelpTest, AHelpWordBesideOtherParametersChangesNothing) {
   WriteFile("vellum.ini", "");
-  const ToolResult added = Run({"-ma", "-ujdoe", "--help"});
+  const ToolResult added = RunTarvex({"-ma", "-ujdoe", "--help"});
   EXPECT_EQ(added.status, 0);
   EXPECT_EQ(added.out, "User Add Successful\r\n");
   EXPECT_EQ(ReadFile("vellum.ini").find("[USER=jdoe]"), 0u);
 
-  const ToolResult refused = Run({"-?", "-ujdoe"});
+  const ToolResult refused = RunTarvex({"-?", "-ujdoe"});
   EXPECT_EQ(refused.status, 104);
   EXPECT_EQ(refused.out, RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", "jdoe",
                                        "", "", "", Path("vellum.ini")));

@@ -23,7 +23,7 @@ class InputPasswordTest : public ToolTest {
     WriteFile("input.txt", bytes);
     StartOptions options;
     options.stdin_path = Path("input.txt");
-    return Run(args, options);
+    return RunTarvex(args, options);
   }
 
   // Puts the stand-in password library in the real one's place.
@@ -104,7 +104,7 @@ TEST_F(InputPasswordTest, NoStandardInputIsRefusedWith106) {
   WriteFile("vellum.ini", before);
   StartOptions closed;
   closed.close_stdin = true;
-  const ToolResult result = Run({"-mc", "-ujdoe", "-s"}, closed);
+  const ToolResult result = RunTarvex({"-mc", "-ujdoe", "-s"}, closed);
   EXPECT_EQ(result.status, 106);
   EXPECT_EQ(result.out, RefusalOutput(106, kNotUsable, "jdoe", "", "", "c", Path("vellum.ini")));
   EXPECT_EQ(result.err, Cause("standard input ended before a password"));

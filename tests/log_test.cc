@@ -37,7 +37,7 @@ TEST_F(LogTest, ARefusedRunLeavesItsHeaderAndErrorBlock) {
       WriteFile("vellum.ini", "");
     else
       std::remove(Path("vellum.ini").c_str());
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(Unstamped(), c.lines);
   }
@@ -62,7 +62,7 @@ TEST_F(LogTest, ASuccessfulRunLogsTheAccountFileAndItsResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::remove(Path("tarvex.log").c_str());
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(Unstamped(), c.lines);
@@ -72,8 +72,8 @@ TEST_F(LogTest, ASuccessfulRunLogsTheAccountFileAndItsResult) {
 
 TEST_F(LogTest, EveryRunAddsARecord) {
   WriteFile("vellum.ini", "");
-  EXPECT_EQ(Run({"-mx", "-ujdoe", "-l"}).status, 104);
-  EXPECT_EQ(Run({"-mx", "-ubob", "-l"}).status, 104);
+  EXPECT_EQ(RunTarvex({"-mx", "-ujdoe", "-l"}).status, 104);
+  EXPECT_EQ(RunTarvex({"-mx", "-ubob", "-l"}).status, 104);
   const std::string found = ": INI File Found :" + Path("vellum.ini");
   const std::string bad_mode = "Bad Mode Parameter - Mode not supported.";
   EXPECT_EQ(Unstamped(),
@@ -97,7 +97,7 @@ TEST_F(LogTest, RunsWithoutTheLogSwitchOrWithAnEmptyListLeaveNoLog) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Run(c.args).status, c.status);
+    EXPECT_EQ(RunTarvex(c.args).status, c.status);
     EXPECT_FALSE(Exists("tarvex.log"));
   }
 }
@@ -105,7 +105,7 @@ TEST_F(LogTest, RunsWithoutTheLogSwitchOrWithAnEmptyListLeaveNoLog) {
 TEST_F(LogTest, TheLogNeverHoldsAPasswordOrAControlCharacter) {
   WriteFile("vellum.ini", "");
   const ToolResult result =
-      Run({"-mx", "-uj\rd\ne\x1a", "-psecret", "-P", "-Psecret2", "-h\tx", "-l"});
+      RunTarvex({"-mx", "-uj\rd\ne\x1a", "-psecret", "-P", "-Psecret2", "-h\tx", "-l"});
   EXPECT_EQ(result.status, 104);
   // The console shows the password to the one who typed it.
   EXPECT_NE(result.out.find("Pass  :secret\r\n"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(LogTest, TheLogNeverHoldsAPasswordOrAControlCharacter) {
 // still the password as typed, so it never reaches the log either.
 TEST_F(LogTest, APasswordTypedApartFromItsOptionIsMasked) {
   WriteFile("vellum.ini", "");
-  const ToolResult result = Run({"-mx", "-ujdoe", "-p", "S3cret", "-l"});
+  const ToolResult result = RunTarvex({"-mx", "-ujdoe", "-p", "S3cret", "-l"});
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(ReadFile("tarvex.log").find("S3cret"), std::string::npos);
   EXPECT_EQ(Unstamped(),
@@ -145,7 +145,7 @@ TEST_F(LogTest, AnEndOfFileMarkNearTheEndIsCutAway) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("tarvex.log", c.before);
-    EXPECT_EQ(Run({"-mx", "-l"}).status, 101);
+    EXPECT_EQ(RunTarvex({"-mx", "-l"}).status, 101);
     const std::string log = ReadFile("tarvex.log");
     EXPECT_EQ(log.substr(0, c.kept.size()), c.kept);
     EXPECT_EQ(log.substr(c.kept.size(), kSeparator.size() + 2), kSeparator + "\r\n");
@@ -159,7 +159,7 @@ TEST_F(LogTest, ALogThatCannotBeOpenedEndsTheRunWith217) {
     SCOPED_TRACE(quiet ? "quiet" : "not quiet");
     std::vector<std::string> args = {"-mx", "-ujdoe", "-l"};
     if (quiet) args.push_back("-q");
-    const ToolResult result = Run(args);
+    const ToolResult result = RunTarvex(args);
     EXPECT_EQ(result.status, 217);
     const std::string_view shape = "Runtime error 217 at FFFFFFFF\r\n";
     EXPECT_TRUE(result.out.size() == shape.size() && StartsWithShape(result.out, shape))
@@ -179,7 +179,7 @@ TEST_F(LogTest, ARunEndedBy217StillEndsItsRecord) {
     std::remove(Path("tarvex.log").c_str());
     std::vector<std::string> args = {"-ma", "-ujdoe", "-l"};
     if (quiet) args.push_back("-q");
-    const ToolResult result = Run(args);
+    const ToolResult result = RunTarvex(args);
     EXPECT_EQ(result.status, 217);
     const std::vector<std::string> lines = Unstamped();
     ASSERT_EQ(lines.size(), 6u);

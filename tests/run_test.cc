@@ -26,7 +26,7 @@ TEST_F(RunTest, AnEmptyCommandLineShowsTheUsageText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -69,7 +69,7 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
       WriteFile("vellum.ini", "");
     else
       std::remove(ini.c_str());
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -79,7 +79,7 @@ TEST_F(RunTest, RefusalsPrintTheUsageAndTheErrorBlock) {
 TEST_F(RunTest, LongParametersAreKeptWhole) {
   WriteFile("vellum.ini", "");
   const std::string user(300, 'u');
-  const ToolResult result = Run({"-mz", "-u" + user});
+  const ToolResult result = RunTarvex({"-mz", "-u" + user});
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.out, RefusalOutput(104, "Bad Mode Parameter - Mode not supported.", user, "", "",
                                    "z", Path("vellum.ini")));

@@ -67,7 +67,7 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
   // How long a whole run takes here, to aim the kills across it.
   WriteFile("vellum.ini", old);
   const auto begin = std::chrono::steady_clock::now();
-  ASSERT_EQ(Run(add).status, 0);
+  ASSERT_EQ(RunTarvex(add).status, 0);
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - begin);
   ASSERT_EQ(ReadFile("vellum.ini"), added);
@@ -89,7 +89,7 @@ TEST_F(StoreTest, ARunKilledMidwayLeavesTheOldFileOrTheNew) {
     new_seen += now == added;
 
     // The next run is not blocked, and clears what the killed one left.
-    const ToolResult next = Run({"-md", "-ukilled"});
+    const ToolResult next = RunTarvex({"-md", "-ukilled"});
     EXPECT_EQ(next.status, 0);
     EXPECT_EQ(ReadFile("vellum.ini"), old);
     EXPECT_FALSE(HasNewContents());
@@ -129,7 +129,7 @@ TEST_F(StoreTest, FilesThatCannotBeEditedSafelyAreLeftAlone) {
     fs::remove(Path("backup.ini"));
     c.make();
     const std::string before = fs::is_regular_file(Path("vellum.ini")) ? ReadFile("vellum.ini") : "";
-    const ToolResult result = Run({"-ma", "-ub", "-gstaff"});
+    const ToolResult result = RunTarvex({"-ma", "-ub", "-gstaff"});
     EXPECT_EQ(result.status, 217);
     EXPECT_EQ(result.err, "tarvex: " + c.reason + Path("vellum.ini") + "\n");
     if (fs::is_regular_file(Path("vellum.ini"))) {
@@ -163,7 +163,7 @@ TEST_F(StoreTest, AddedLinesEndInCrLfUnlessTheFileIsLfOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", c.before);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
@@ -192,7 +192,7 @@ TEST_F(StoreTest, AFileChangedInPlaceDuringTheRunIsNotReplaced) {
   std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
                              std::filesystem::copy_options::overwrite_existing);
   WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
-  const ToolResult result = Run({"-ma", "-ub", "-pappend"});
+  const ToolResult result = RunTarvex({"-ma", "-ub", "-pappend"});
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: changed by another program during the run: " + Path("vellum.ini") + "\n");
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n; written in place\r\n");

@@ -72,12 +72,12 @@ StartedTool ToolTest::Start(const std::vector<std::string>& args,
   return Start(args, options);
 }
 
-ToolResult ToolTest::Run(const std::vector<std::string>& args,
+ToolResult ToolTest::RunTarvex(const std::vector<std::string>& args,
                          const StartOptions& options) const {
   return Wait(Start(args, options));
 }
 
-ToolResult ToolTest::Run(const std::vector<std::string>& args,
+ToolResult ToolTest::RunTarvex(const std::vector<std::string>& args,
                          const std::string& cwd) const {
   return Wait(Start(args, cwd));
 }

@@ -68,13 +68,13 @@ class ToolTest : public ScratchDirTest {
 
   // Runs the tool with these parameters (after parameter 0) from the given
   // working directory (Dir() when empty) and waits for it.
-  ToolResult Run(const std::vector<std::string>& args,
+  ToolResult RunTarvex(const std::vector<std::string>& args,
                  const std::string& cwd = "") const;
   // Starts the tool without waiting; Wait collects it.
   StartedTool Start(const std::vector<std::string>& args,
                     const std::string& cwd = "") const;
   StartedTool Start(const std::vector<std::string>& args, const StartOptions& options) const;
-  ToolResult Run(const std::vector<std::string>& args, const StartOptions& options) const;
+  ToolResult RunTarvex(const std::vector<std::string>& args, const StartOptions& options) const;
   ToolResult Wait(const StartedTool& started) const;
   // True while the run has not ended.
   bool StillRunning(const StartedTool& started) const;

@@ -143,7 +143,7 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", c.before);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -184,7 +184,7 @@ TEST_F(UpdateTest, TextsThatWouldBreakTheFileAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
@@ -206,7 +206,7 @@ TEST_F(UpdateTest, TextsThatStayOnTheirLineAreAccepted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
@@ -215,8 +215,8 @@ TEST_F(UpdateTest, TextsThatStayOnTheirLineAreAccepted) {
 TEST_F(UpdateTest, StoredPasswordsVerifyWithTheSystemsHash) {
   WriteFile("vellum.ini", "");
   const std::string plain = "S3cret\twith a tab";  // the password is never refused
-  ASSERT_EQ(Run({"-ma", "-ujdoe", "-p" + plain}).out, kAdded);
-  ASSERT_EQ(Run({"-ma", "-ubob", "-p" + plain}).out, kAdded);
+  ASSERT_EQ(RunTarvex({"-ma", "-ujdoe", "-p" + plain}).out, kAdded);
+  ASSERT_EQ(RunTarvex({"-ma", "-ubob", "-p" + plain}).out, kAdded);
   const std::string jdoe = StoredPassword("jdoe");
   const std::string bob = StoredPassword("bob");
 
@@ -252,7 +252,7 @@ TEST_F(UpdateTest, TheToolStoresWhatTheLibraryReturns) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", c.before);
     std::remove(Path("make-password-calls").c_str());
-    Run(c.args);
+    RunTarvex(c.args);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
     EXPECT_EQ(StandInCalls(), c.calls);
   }
@@ -288,7 +288,7 @@ TEST_F(UpdateTest, WhereEachKeyGoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", c.before);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
@@ -314,7 +314,7 @@ TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", before);
-    const ToolResult result = Run(c.args);
+    const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, 217);
     EXPECT_TRUE(IsRuntimeErrorLine(result.out)) << result.out;
     EXPECT_EQ(result.err, c.err);
@@ -325,7 +325,7 @@ TEST_F(UpdateTest, APasswordThatCannotBeEncodedLeavesTheFileAsItWas) {
 TEST_F(UpdateTest, WithoutThePasswordLibraryTheToolDoesNotStart) {
   WriteFile("vellum.ini", kBefore);
   ASSERT_EQ(std::remove(Path(PASSWD_LIBRARY_NAME).c_str()), 0);
-  const ToolResult result = Run({"-md", "-ujdoe"});
+  const ToolResult result = RunTarvex({"-md", "-ujdoe"});
   EXPECT_EQ(result.status, kMissingLibraryStatus);
   EXPECT_EQ(result.out, "");
   if (kLoaderNamesMissingLibrary) {

@@ -31,7 +31,7 @@ TEST_F(BatchPosixTest, ABatchWithPasswordsReadableByOthersIsWarnedOf) {
     ASSERT_EQ(chmod(Path("jobs.txt").c_str(), c.mode), 0);
     std::vector<std::string> args = {"-bjobs.txt"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const ToolResult result = Run(args);
+    const ToolResult result = RunTarvex(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, c.err);
   }

@@ -107,7 +107,7 @@ TEST_F(HostileTest, ANameThatStandsForNoRegularFileLeavesNothingBehind) {
     }
     std::remove(Path("vellum.ini").c_str());
     ASSERT_EQ(symlink(("dev/" + c.target).c_str(), Path("vellum.ini").c_str()), 0);
-    const ToolResult result = Run({"-ma", "-ujdoe", "-gstaff"});
+    const ToolResult result = RunTarvex({"-ma", "-ujdoe", "-gstaff"});
     EXPECT_EQ(result.status, 217);
     EXPECT_EQ(result.err, "tarvex: not a regular file: " + Path("dev/" + c.target) + "\n");
     EXPECT_EQ(ListDir("dev").size(), 1u + (c.target == "null"));
@@ -152,7 +152,7 @@ TEST_F(HostileTest, AFileProtectedAgainstWritingIsNotReplaced) {
       ASSERT_EQ(chown(Path("own/vellum.ini").c_str(), 65534, 65534), 0);
       result = RunAsNobody(args);
     } else {
-      result = Run(args);
+      result = RunTarvex(args);
     }
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.err, c.err);
@@ -163,7 +163,7 @@ TEST_F(HostileTest, AFileProtectedAgainstWritingIsNotReplaced) {
     // The superuser's run goes through, as its write in place would.
     WriteFile("own/vellum.ini", before);
     ASSERT_EQ(chmod(Path("own/vellum.ini").c_str(), 0444), 0);
-    EXPECT_EQ(Run({"-mc", "-ua", "-gy", "-iown/vellum.ini"}).status, 0);
+    EXPECT_EQ(RunTarvex({"-mc", "-ua", "-gy", "-iown/vellum.ini"}).status, 0);
     EXPECT_EQ(ReadFile("own/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
   }
 }
@@ -200,7 +200,8 @@ TEST_F(HostileTest, ALinkToNothingRacedIntoASharedFolderMakesNothing) {
   });
   std::map<int, int> statuses;
   for (int run = 0; run < 300 && !Exists("guarded/nologin"); ++run) {
-    const ToolResult result = Run({"-ma", "-uu" + std::to_string(run), "-ishared/vellum.ini"});
+    const ToolResult result =
+        RunTarvex({"-ma", "-uu" + std::to_string(run), "-ishared/vellum.ini"});
     ++statuses[result.status];
     if (result.status != 0 && result.status != 101 && result.status != 217)
       ADD_FAILURE() << "status " << result.status << ": " << result.err;

@@ -26,7 +26,7 @@ TEST_F(InstallLayoutTest, ALinkOnThePathRunsTheToolWithItsLinkedFiles) {
 
   StartOptions through_link;
   through_link.prefix = {"sh", "-c", "PATH=\"$0\" exec tarvex \"$@\"", Path("bin")};
-  const ToolResult result = Run({"-ma", "-ujdoe", "-gstaff", "-l"}, through_link);
+  const ToolResult result = RunTarvex({"-ma", "-ujdoe", "-gstaff", "-l"}, through_link);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "User Add Successful\r\n");
 
@@ -47,7 +47,7 @@ TEST_F(InstallLayoutTest, TheLibraryBesideTheToolWinsOverLdLibraryPath) {
   WriteFile("vellum.ini", "");
   StartOptions with_path;
   with_path.prefix = {"env", "LD_LIBRARY_PATH=" + Path("elsewhere")};
-  const ToolResult result = Run({"-ma", "-ujdoe", "-pS3cret"}, with_path);
+  const ToolResult result = RunTarvex({"-ma", "-ujdoe", "-pS3cret"}, with_path);
   EXPECT_EQ(result.status, 0) << result.err;
   // The stand-in would have stored "{SI}S3cret".
   const std::string file = ReadFile("vellum.ini");

@@ -17,7 +17,7 @@ using PosixLogTest = LogTest;
 
 TEST_F(PosixLogTest, AnUnknownLocaleStampsAsTheCLocale) {
   environment_ = {"LC_ALL=", "LC_TIME=xx_NOWHERE.UTF-8"};
-  EXPECT_EQ(Run({"-mx", "-l"}).status, 101);
+  EXPECT_EQ(RunTarvex({"-mx", "-l"}).status, 101);
   EXPECT_EQ(Unstamped(),
             Join(Header("-mx -l "), ErrorLines(101, "INI File Not Found", "", "", "x")));
 }

@@ -53,7 +53,7 @@ class PasswordInputTest : public ToolTest {
   ToolResult RunReading(const std::vector<std::string>& args, int fd) const {
     StartOptions options;
     options.stdin_fd = fd;
-    return Run(args, options);
+    return RunTarvex(args, options);
   }
 
   ToolResult RunWithInput(const std::vector<std::string>& args, std::string_view bytes) const {
@@ -201,7 +201,7 @@ TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
 
   // Another run gets the file at once, not after the lock's wait runs out.
   const auto started = std::chrono::steady_clock::now();
-  const ToolResult second = Run({"-ma", "-ubob"});
+  const ToolResult second = RunTarvex({"-ma", "-ubob"});
   EXPECT_EQ(second.status, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
@@ -469,7 +469,7 @@ TEST_F(PasswordInputTest, CtrlCAtThePromptEndsTheRunWithTheEchoBack) {
     EXPECT_EQ(ReadFile("vellum.ini"), before);
   }
   // Nothing is left held: the next run gets the file and the log at once.
-  EXPECT_EQ(Run({"-mc", "-ujdoe", "-gother", "-l"}).status, 0);
+  EXPECT_EQ(RunTarvex({"-mc", "-ujdoe", "-gother", "-l"}).status, 0);
 }
 
 // Core files allowed for the runs started meanwhile, as "ulimit -c

@@ -49,7 +49,7 @@ TEST_F(ProofCrashTest, AKilledRunLeavesTheOldFileOrTheNew) {
       left_old += after == old;
 
       // The next run is not blocked, and leaves no file of the killed one.
-      const ToolResult next = Run(c.args);
+      const ToolResult next = RunTarvex(c.args);
       EXPECT_EQ(next.status, after == old ? 0 : c.again) << next.err;
       EXPECT_TRUE(SameBytes(ReadFile("vellum.ini"), now));
       EXPECT_EQ(ListDir(), files);

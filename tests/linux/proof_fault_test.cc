@@ -219,7 +219,7 @@ TEST_F(ProofFaultTest, AFullDisk) {
     } unmount{disk};
     WriteFile("disk/vellum.ini", old);
     if (c.lock_there) WriteFile("disk/vellum.ini.lock", "");
-    const ToolResult result = Run({"-ma", "-unew", "-gstaff", "-idisk/vellum.ini"});
+    const ToolResult result = RunTarvex({"-ma", "-unew", "-gstaff", "-idisk/vellum.ini"});
     ExpectRuntimeError(result, "No space left on device");
     EXPECT_TRUE(SameBytes(ReadFile("disk/vellum.ini"), old));
     EXPECT_FALSE(HasNewContents("disk"));
@@ -281,7 +281,7 @@ TEST_F(ProofFaultTest, AnImmutableOrAppendOnlyFileOrFolder) {
     if (std::system(on.c_str()) != 0)
       GTEST_SKIP() << "chattr " << c.attribute << " does not work here (not the superuser, or "
                    << "a file system without attributes)";
-    const ToolResult result = Run({"-mc", "-ua", "-gy", "-idata/vellum.ini"});
+    const ToolResult result = RunTarvex({"-mc", "-ua", "-gy", "-idata/vellum.ini"});
     EXPECT_EQ(std::system(off.c_str()), 0);
     ExpectRuntimeError(result, c.reason);
     EXPECT_TRUE(SameBytes(ReadFile("data/vellum.ini"), old));
@@ -313,7 +313,7 @@ TEST_F(ProofFaultTest, OwnerGroupAndModeSurviveEveryCommit) {
     ASSERT_EQ(chmod(Path("vellum.ini").c_str(), c.mode), 0);
     for (const auto& args : runs) {
       SCOPED_TRACE(args[0] + args[1]);
-      const ToolResult result = Run(args);
+      const ToolResult result = RunTarvex(args);
       EXPECT_EQ(result.status, 0) << result.err;
       struct stat after;
       ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
@@ -414,7 +414,7 @@ TEST_F(ProofFaultTest, ALinkStaysALink) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.args[0]);
-    const ToolResult result = Run(step.args);
+    const ToolResult result = RunTarvex(step.args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(fs::read_symlink(Path("vellum.ini")), "links/users.ini");
     EXPECT_EQ(fs::read_symlink(Path("links/users.ini")), Path("real/data/users.ini"));

@@ -56,7 +56,7 @@ class ProofTest : public ToolTest {
   std::string StraceMissing() const {
     StartOptions traced;
     traced.prefix = {"strace", "-qq", "-o", "/dev/null"};
-    const ToolResult result = Run({}, traced);
+    const ToolResult result = RunTarvex({}, traced);
     if (result.status == 127) return "strace is not installed";
     if (result.status != 0) return "strace cannot trace here: " + result.err;
     return "";
@@ -68,7 +68,7 @@ class ProofTest : public ToolTest {
     StartOptions traced;
     traced.prefix = {"strace", "-qq"};
     traced.prefix.insert(traced.prefix.end(), strace_options.begin(), strace_options.end());
-    return Run(args, traced);
+    return RunTarvex(args, traced);
   }
 
   // The system calls of one run of args, from its first that names `from`;

@@ -23,24 +23,24 @@ TEST_F(AccountFileNameTest, OnPosixBackslashesAndColonsAreOrdinaryCharacters) {
 TEST_F(PosixRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   StartOptions full;
   full.stdout_path = "/dev/full";
-  ToolResult result = Run({}, full);
+  ToolResult result = RunTarvex({}, full);
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write to standard output: No space left on device\n");
 
   StartOptions closed;
   closed.close_stdout = true;
-  result = Run({"-mz"}, closed);
+  result = RunTarvex({"-mz"}, closed);
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write to standard output: Bad file descriptor\n");
 
   // Quiet runs write nothing to the console, so a closed one does not matter;
   // and the files the run opens never take the closed console's place.
   WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
-  result = Run({"-mz", "-q", "-l"}, closed);
+  result = RunTarvex({"-mz", "-q", "-l"}, closed);
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.err, "");
   // A console line that cannot be written never lands in the log instead.
-  result = Run({"-ma", "-unew", "-l"}, closed);
+  result = RunTarvex({"-ma", "-unew", "-l"}, closed);
   EXPECT_EQ(result.status, 217);
   const std::string log = ReadFile("tarvex.log");
   EXPECT_NE(log.find("\r\n"), 0u);
@@ -86,7 +86,7 @@ TEST_F(PosixRunTest, OnlyAMissingNameIsNotFound) {
       WriteFile("private/users.ini", "");
     }
     const std::vector<std::string> args = {"-mx", "-i" + c.name};
-    const ToolResult result = c.as_nobody ? RunAsNobody(args) : Run(args);
+    const ToolResult result = c.as_nobody ? RunAsNobody(args) : RunTarvex(args);
     EXPECT_EQ(result.status, c.status);
     if (c.status == 101) {
       EXPECT_EQ(result.out, RefusalOutput(101, "INI File Not Found", "", "", "", "x", c.name));

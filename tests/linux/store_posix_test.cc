@@ -29,7 +29,7 @@ TEST_F(PosixStoreTest, AWriteThatFailsLeavesTheFileAsItWas) {
   WriteFile("vellum.ini", old);
   StartOptions limited;
   limited.file_size_limit = static_cast<long long>(old.size());  // the new file is larger
-  const ToolResult result = Run({"-ma", "-unew", "-gstaff"}, limited);
+  const ToolResult result = RunTarvex({"-ma", "-unew", "-gstaff"}, limited);
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
   EXPECT_EQ(result.out.size(), 31u);
@@ -48,7 +48,7 @@ TEST_F(PosixStoreTest, OwnerGroupAndModeStay) {
   }
   struct stat before;
   ASSERT_EQ(stat(Path("vellum.ini").c_str(), &before), 0);
-  ASSERT_EQ(Run({"-mc", "-ua", "-gy"}).status, 0);
+  ASSERT_EQ(RunTarvex({"-mc", "-ua", "-gy"}).status, 0);
   struct stat after;
   ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
@@ -105,7 +105,7 @@ TEST_F(PosixStoreTest, TheAccessListAndExtendedAttributesStay) {
     }
     const std::string before = AccessListAndAttributes(Path("data/vellum.ini"));
     const std::vector<std::string> args = {"-mc", "-ua", "-gy", "-idata/vellum.ini"};
-    const ToolResult result = c.as_owner ? RunAsNobody(args) : Run(args);
+    const ToolResult result = c.as_owner ? RunAsNobody(args) : RunTarvex(args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile("data/vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
     EXPECT_EQ(AccessListAndAttributes(Path("data/vellum.ini")), before);
@@ -116,7 +116,7 @@ TEST_F(PosixStoreTest, ALinkedFileIsEditedWhereItLives) {
   fs::create_directory(Path("data"));
   WriteFile("data/users.ini", "[USER=a]\r\nGroup=x\r\n");
   fs::create_symlink("data/users.ini", Path("vellum.ini"));
-  const ToolResult result = Run({"-ma", "-ub", "-gstaff"});
+  const ToolResult result = RunTarvex({"-ma", "-ub", "-gstaff"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_symlink(Path("vellum.ini")));
   EXPECT_EQ(ReadFile("data/users.ini"), "[USER=a]\r\nGroup=x\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n");
@@ -127,7 +127,7 @@ TEST_F(PosixStoreTest, ALinkedFileIsEditedWhereItLives) {
 
 TEST_F(PosixStoreTest, AFifoIsLeftAlone) {
   ASSERT_EQ(mkfifo(Path("vellum.ini").c_str(), 0600), 0);
-  const ToolResult result = Run({"-ma", "-ub", "-gstaff"});
+  const ToolResult result = RunTarvex({"-ma", "-ub", "-gstaff"});
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: not a regular file: " + Path("vellum.ini") + "\n");
   EXPECT_FALSE(HasNewContents());
@@ -239,7 +239,7 @@ TEST_F(PosixStoreTest, TheLockFileAndANewLogLetNobodyElseHoldThem) {
   if (geteuid() == 0) {
     ASSERT_EQ(chown(Path("vellum.ini").c_str(), 65534, 65534), 0);
   }
-  const ToolResult result = Run({"-ma", "-ub", "-l"});
+  const ToolResult result = RunTarvex({"-ma", "-ub", "-l"});
   umask(old_umask);
   EXPECT_EQ(result.status, 0) << result.err;
   struct stat file {};

@@ -122,5 +122,5 @@ ToolResult ToolTest::RunAsNobody(const std::vector<std::string>& args) const {
                  std::filesystem::perms::others_exec);
   StartOptions nobody;
   nobody.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  return Run(args, nobody);
+  return RunTarvex(args, nobody);
 }

@@ -33,7 +33,7 @@ TEST_F(WindowsRunTest, TheRawCommandLineIsCutByTheTool) {
     SCOPED_TRACE(c.label);
     StartOptions raw;
     raw.raw_command_line = tool + c.line;
-    const ToolResult result = Run({}, raw);
+    const ToolResult result = RunTarvex({}, raw);
     EXPECT_EQ(result.status, 104);
     EXPECT_EQ(result.out, RefusalOutput(104, kBadMode, c.user, c.password, c.group, "z",
                                         Path("vellum.ini")));
@@ -44,7 +44,7 @@ TEST_F(WindowsRunTest, ParameterZeroIsTheExecutablesPathNotTheWordTyped) {
   WriteFile("vellum.ini", "");
   StartOptions raw;
   raw.raw_command_line = "tarvex -mz -l";
-  EXPECT_EQ(Run({}, raw).status, 104);
+  EXPECT_EQ(RunTarvex({}, raw).status, 104);
   const std::string log = ReadFile("tarvex.log");
   EXPECT_NE(log.find(Tool() + " -mz -l \r\n"), std::string::npos) << log;
 }
@@ -68,7 +68,7 @@ TEST_F(AccountFileNameTest, OnWindowsDrivesSlashesWildcardsAndTrailingDots) {
 
 TEST_F(WindowsRunTest, ANameThatCannotBeExaminedEndsWith217) {
   const std::string too_long = Path(std::string(300, 'x') + ".ini");
-  const ToolResult result = Run({"-mx", "-i" + too_long});
+  const ToolResult result = RunTarvex({"-mx", "-i" + too_long});
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
   EXPECT_EQ(result.err.rfind("tarvex: cannot examine " + too_long + ": ", 0), 0u) << result.err;
@@ -77,17 +77,17 @@ TEST_F(WindowsRunTest, ANameThatCannotBeExaminedEndsWith217) {
 TEST_F(WindowsRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   StartOptions closed;
   closed.close_stdout = true;
-  ToolResult result = Run({"-mz"}, closed);
+  ToolResult result = RunTarvex({"-mz"}, closed);
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err.rfind("tarvex: cannot write to standard output: ", 0), 0u) << result.err;
 
   // Quiet runs write nothing to the console, so a closed one does not matter;
   // a console line that cannot be written never lands in the log instead.
   WriteFile("vellum.ini", "[USER=old]\r\ntarvex=1\r\n");
-  result = Run({"-mz", "-q", "-l"}, closed);
+  result = RunTarvex({"-mz", "-q", "-l"}, closed);
   EXPECT_EQ(result.status, 104);
   EXPECT_EQ(result.err, "");
-  result = Run({"-ma", "-unew", "-l"}, closed);
+  result = RunTarvex({"-ma", "-unew", "-l"}, closed);
   EXPECT_EQ(result.status, 217);
   const std::string log = ReadFile("tarvex.log");
   EXPECT_EQ(log.find("\nUser Add Successful\r\n"), std::string::npos) << log;

@@ -42,7 +42,7 @@ TEST_F(WindowsStoreTest, AFileAnotherProgramHoldsIsWaitedForThenLeftAlone) {
   held = CreateFileA(Path("vellum.ini").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  result = Run({"-ma", "-ub", "-gstaff"});
+  result = RunTarvex({"-ma", "-ub", "-gstaff"});
   CloseHandle(held);
   EXPECT_EQ(result.status, 217);
   // After a second the run says what it waits for; after 15 it gives up.
@@ -57,9 +57,9 @@ TEST_F(WindowsStoreTest, AFileAnotherProgramHoldsIsWaitedForThenLeftAlone) {
 TEST_F(WindowsStoreTest, AReadOnlyFileIsReadButNeverWritten) {
   WriteFile("vellum.ini", kBefore);
   ASSERT_TRUE(SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_READONLY));
-  const ToolResult refused = Run({"-ma", "-ua"});
+  const ToolResult refused = RunTarvex({"-ma", "-ua"});
   EXPECT_EQ(refused.status, 103);
-  const ToolResult result = Run({"-mc", "-ua", "-gy"});
+  const ToolResult result = RunTarvex({"-mc", "-ua", "-gy"});
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write a read-only file: " + Path("vellum.ini") + "\n");
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
@@ -71,7 +71,7 @@ TEST_F(WindowsStoreTest, HiddenAndSystemAttributesStay) {
   WriteFile("vellum.ini", kBefore);
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   ASSERT_TRUE(SetFileAttributesA(Path("vellum.ini").c_str(), kept));
-  const ToolResult result = Run({"-mc", "-ua", "-gy"});
+  const ToolResult result = RunTarvex({"-mc", "-ua", "-gy"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\ntarvex=1\r\n");
   EXPECT_EQ(GetFileAttributesA(Path("vellum.ini").c_str()) & kept, kept);
@@ -83,7 +83,7 @@ TEST_F(WindowsStoreTest, HiddenAndSystemAttributesStay) {
 TEST_F(WindowsStoreTest, ADeviceIsRefusedBeforeAnythingIsMade) {
   for (const char* device : {"CON", "NUL", "nul", "COM1"}) {
     SCOPED_TRACE(device);
-    const ToolResult result = Run({"-ma", "-ub", std::string("-i") + device});
+    const ToolResult result = RunTarvex({"-ma", "-ub", std::string("-i") + device});
     // "not a regular file", or, where the system will not open the device
     // even to look at it (wine's CON), "cannot examine".
     EXPECT_EQ(result.status, 217) << result.err;

@@ -1,11 +1,18 @@
 // The option list: parsing, normalising and the list operations.
-#include "run/parameters.h"
+#include "run/option_list.h"
 
 #include <gtest/gtest.h>
 
 #include "run/run_state.h"
 
 namespace {
+
+// The run state ParseParameters leaves, starting from a fresh one.
+RunState ParsedRun(const std::vector<std::string>& parameters) {
+  Run = RunState{};
+  ParseParameters(parameters);
+  return Run;
+}
 
 struct ParseCase {
   const char* label;
@@ -44,14 +51,13 @@ TEST(ParseParameters, BuildsTheNormalisedOptionList) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ::Run = RunState{};
-    ParseParameters(c.parameters);
+    const RunState run = ParsedRun(c.parameters);
     std::vector<std::string> entries;
-    for (std::size_t i = 0; i < ::Run.OptionList.EntryCount(); ++i)
-      entries.push_back(::Run.OptionList.EntryAt(i));
+    for (std::size_t i = 0; i < run.OptionList.EntryCount(); ++i)
+      entries.push_back(run.OptionList.EntryAt(i));
     EXPECT_EQ(entries, c.entries);
-    EXPECT_EQ(::Run.LogSwitch, c.log_switch);
-    EXPECT_EQ(::Run.QuietSwitch, c.quiet_switch);
+    EXPECT_EQ(run.LogSwitch, c.log_switch);
+    EXPECT_EQ(run.QuietSwitch, c.quiet_switch);
   }
 }
 

@@ -1,5 +1,5 @@
 // Turning the command line into the option list.
-#include "run/parameters.h"
+#include "run/option_list.h"
 
 #include "platform/ascii_case.h"
 #include "run/option_table.h"

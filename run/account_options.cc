@@ -1,0 +1,81 @@
+// The account request that an option list makes, and the refusals that
+// need no account file.
+#include "run/account_options.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "account/account_update.h"
+#include "platform/ascii_case.h"
+#include "platform/console.h"
+#include "run/input_password.h"
+#include "run/option_table.h"
+#include "run/run_state.h"
+#include "run/usage.h"
+
+AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
+  AccountRequest request;
+  request.mode = mode;
+  request.user = options.ValueOf("-u");
+  for (const OptionRow& row : OptionTable()) {
+    if (row.key == nullptr) continue;
+    const std::string name{'-', row.letter};
+    if (row.kind == ValueKind::kAccess) {
+      // Every entry of the name, in list order.
+      for (std::size_t i = 0; i < options.EntryCount(); ++i) {
+        if (AsciiLower(options.NameAt(i)) != name) continue;
+        const std::string& entry = options.EntryAt(i);
+        request.values.push_back({row.key, row.kind, entry.substr(entry.find('=') + 1)});
+      }
+      continue;
+    }
+    std::string value = options.ValueOf(name);
+    // The password has its place even when "-s" brings it.
+    if (value.empty() && row.kind != ValueKind::kPassword) continue;
+    if (row.kind == ValueKind::kYesNo) {
+      value = YesNoWord(value);
+      options.SetValueOf(name, value);
+    }
+    request.values.push_back({row.key, row.kind, value});
+  }
+  return request;
+}
+
+RequestRefusal RefusalBeforeTheFile(const AccountRequest& request) {
+  RequestRefusal refusal =
+      RefusalOf(request, [](std::string_view key) { return OptionOfKey(key); });
+  if (refusal.code == 0 && PasswordOf(request).size() > kInputPasswordLimit)
+    refusal = {kExitBadPassword, "Bad Parameter - Password not usable.",
+               "password not usable: the password is longer than " +
+                   std::to_string(kInputPasswordLimit) + " bytes"};
+  return refusal;
+}
+
+void CheckRequest(const AccountRequest& request) {
+  const RequestRefusal refusal = RefusalBeforeTheFile(request);
+  if (refusal.code == 0) return;
+  if (!refusal.detail.empty()) WriteErrorLine("tarvex: " + refusal.detail);
+  UsageAndHalt(refusal.code, refusal.message);
+}
+
+void UpdateAccountOfTheRun(AccountMode mode) {
+  const AccountRequest request = RequestFromOptions(Run.OptionList, mode);
+  CheckRequest(request);
+
+  // A password from standard input is read after every check that needs no
+  // account file, and before the file is locked: a prompt never holds the
+  // lock. Delete mode uses no password.
+  if (mode != AccountMode::kDelete && Run.PasswordInputSwitch) ReadInputPassword();
+
+  switch (UpdateAccount(request, Run.AccountFileName, Run.TestRunSwitch,
+                        InputPasswordHeld() ? EncodeInputPassword : nullptr)) {
+    case AccountUpdateResult::kDone:
+      break;
+    case AccountUpdateResult::kAccountFileGone:
+      UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
+    case AccountUpdateResult::kAccountExists:
+      UsageAndHalt(kExitUserExists, "User Already Exists");
+  }
+  Run.ResultMessage = ResultMessageOf(request);
+}

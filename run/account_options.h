@@ -1,0 +1,27 @@
+// The account request that an option list makes, and the refusals that
+// need no account file: the run's side of the account update.
+#pragma once
+
+#include "account/account_request.h"
+#include "platform/string_list.h"
+
+// The request an option list makes, read through the option table. The
+// yes/no switches given become YES or NO in the list too.
+AccountRequest RequestFromOptions(StringList& options, AccountMode mode);
+
+// What refuses the request before the account file is looked at: 102, 105
+// (the detail names the option and the byte) and 106 for a "-p" password
+// longer than the password library takes; code 0 when nothing does.
+RequestRefusal RefusalBeforeTheFile(const AccountRequest& request);
+
+// Everything that can refuse the request before the account file is looked
+// at, as RefusalBeforeTheFile: a refusal names its cause on standard error
+// and ends the process in UsageAndHalt, which reports Run.OptionList.
+void CheckRequest(const AccountRequest& request);
+
+// The command line's operation in the given mode: checks the request of
+// Run.OptionList, reads the password of "-s" when the mode uses one, and
+// updates the account in Run.AccountFileName, leaving the success message
+// in Run.ResultMessage. Refusals end the process in UsageAndHalt. A test run
+// writes nothing.
+void UpdateAccountOfTheRun(AccountMode mode);
