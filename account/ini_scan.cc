@@ -30,16 +30,61 @@ std::size_t Find(std::string_view chunk, char c, std::size_t from) {
                : chunk.size();
 }
 
+// A hash of the name, equal for names equal ignoring ASCII case: every
+// byte is folded with 0x20 (which lower-cases a letter and maps any other
+// byte to one fixed byte), eight bytes at a time. Names equal only after
+// folding collide, and the full comparison tells them apart.
+std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kFold = 0x2020202020202020u;
+  constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15u;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (i < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, name.size() - i);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
 }  // namespace
 
 IniScanner::IniScanner(const std::vector<std::string>& names) {
+  std::size_t slots = 2;
+  while (slots < 2 * names.size()) slots *= 2;
+  slot_index_.assign(slots, kNone);
+  slot_hash_.assign(slots, 0);
+  slot_mask_ = slots - 1;
   sections_.reserve(names.size());
   for (const std::string& name : names) {
-    index_.emplace(AsciiLower(name), sections_.size());
     SectionCopies section;
     section.name = name;
     sections_.push_back(std::move(section));
+    // Of names equal ignoring case, the first is the one found.
+    if (Lookup(name) != kNone) continue;
+    const std::uint64_t hash = NameHash(name);
+    std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_;
+    while (slot_index_[slot] != kNone) slot = (slot + 1) & slot_mask_;
+    slot_index_[slot] = sections_.size() - 1;
+    slot_hash_[slot] = hash;
   }
+}
+
+std::size_t IniScanner::Lookup(std::string_view name) const {
+  const std::uint64_t hash = NameHash(name);
+  for (std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_; slot_index_[slot] != kNone;
+       slot = (slot + 1) & slot_mask_) {
+    const std::size_t k = slot_index_[slot];
+    if (slot_hash_[slot] == hash && EqualsIgnoringAsciiCase(name, sections_[k].name)) return k;
+  }
+  return kNone;
 }
 
 void IniScanner::Feed(std::string_view chunk) {
@@ -115,18 +160,7 @@ void IniScanner::Finish() {
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   if (open_ != kNone) sections_[open_].copies.back().end = line_start;
   open_ = kNone;
-  name = TrimBlanks(name);
-  std::size_t k = kNone;
-  if (sections_.size() <= kFewNames) {
-    // A run on one account or a few: comparing is cheaper than hashing.
-    for (std::size_t i = 0; i < sections_.size() && k == kNone; ++i)
-      if (EqualsIgnoringAsciiCase(name, sections_[i].name)) k = i;
-  } else {
-    lowered_.assign(name);
-    for (char& c : lowered_) c = AsciiLowerChar(c);
-    const auto found = index_.find(lowered_);
-    if (found != index_.end()) k = found->second;
-  }
+  const std::size_t k = Lookup(TrimBlanks(name));
   if (k == kNone) return;
   open_ = k;
   sections_[open_].copies.push_back({line_start, line_start});
