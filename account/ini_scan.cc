@@ -2,6 +2,7 @@
 #include "account/ini_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "account/ini_text.h"
@@ -16,9 +17,33 @@ constexpr std::string_view kLf = "\n";
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
+// Whether any byte of the word equals the byte whose copies fill pattern.
+constexpr std::uint64_t HasByte(std::uint64_t word, std::uint64_t pattern) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t x = word ^ pattern;
+  return (x - kOnes) & ~x & kHighs;
+}
+
 // The first "]" or line-break byte at or after from; chunk.size() when none.
+// Eight bytes are tested at a time: the lowest bit HasByte sets marks the
+// first byte that matches (a false mark only ever follows a true one).
 std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
-  for (std::size_t i = from; i < chunk.size(); ++i)
+  constexpr std::uint64_t kBrackets = 0x5d5d5d5d5d5d5d5du;  // "]"
+  constexpr std::uint64_t kCrs = 0x0d0d0d0d0d0d0d0du;
+  constexpr std::uint64_t kLfs = 0x0a0a0a0a0a0a0a0au;
+  std::size_t i = from;
+  for (; i + 8 <= chunk.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, chunk.data() + i, 8);
+    const std::uint64_t found = HasByte(word, kBrackets) | HasByte(word, kCrs) | HasByte(word, kLfs);
+    if (found == 0) continue;
+    // The lowest bit is the first byte only where the first byte is the lowest.
+    if constexpr (std::endian::native == std::endian::little)
+      return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    break;
+  }
+  for (; i < chunk.size(); ++i)
     if (chunk[i] == ']' || IsLineBreakByte(chunk[i])) return i;
   return chunk.size();
 }
@@ -54,6 +79,13 @@ std::uint64_t NameHash(std::string_view name) {
   return hash;
 }
 
+// The filter's bit for a name: its length and its last byte folded as
+// NameHash folds it (names equal ignoring case share it).
+std::size_t FilterBit(std::string_view name, std::size_t bits) {
+  const unsigned last = name.empty() ? 0u : static_cast<unsigned char>(name.back()) | 0x20u;
+  return (name.size() * 131 + last) & (bits - 1);
+}
+
 }  // namespace
 
 IniScanner::IniScanner(const std::vector<std::string>& names) {
@@ -62,6 +94,7 @@ IniScanner::IniScanner(const std::vector<std::string>& names) {
   slot_index_.assign(slots, kNone);
   slot_hash_.assign(slots, 0);
   slot_mask_ = slots - 1;
+  filter_.assign(kFilterBits / 64, 0);
   sections_.reserve(names.size());
   for (const std::string& name : names) {
     SectionCopies section;
@@ -74,10 +107,14 @@ IniScanner::IniScanner(const std::vector<std::string>& names) {
     while (slot_index_[slot] != kNone) slot = (slot + 1) & slot_mask_;
     slot_index_[slot] = sections_.size() - 1;
     slot_hash_[slot] = hash;
+    const std::size_t bit = FilterBit(name, kFilterBits);
+    filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
 }
 
 std::size_t IniScanner::Lookup(std::string_view name) const {
+  const std::size_t bit = FilterBit(name, kFilterBits);
+  if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
   const std::uint64_t hash = NameHash(name);
   for (std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_; slot_index_[slot] != kNone;
        slot = (slot + 1) & slot_mask_) {

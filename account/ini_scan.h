@@ -72,6 +72,11 @@ class IniScanner {
   // (kNone when empty) and that name's hash; the size is a power of two,
   // at least twice the number of names.
   std::vector<std::size_t> slot_index_;
+  // A filter in front of the table: one bit per (length, last byte folded)
+  // pair of some name asked for (FilterBit); a header whose bit is clear is
+  // none of them and is not hashed at all.
+  static constexpr std::size_t kFilterBits = 4096;
+  std::vector<std::uint64_t> filter_;
   std::vector<std::uint64_t> slot_hash_;
   std::size_t slot_mask_ = 0;
   std::string head_;  // the file's first bytes, for the UTF-16 test
