@@ -1,6 +1,8 @@
 // The account file store: the INI engine over the locked account file.
 #include "account/account_store.h"
 
+#include <algorithm>
+
 #include "account/ini_document.h"
 #include "platform/account_file.h"
 #include "platform/lock_wait.h"
@@ -18,6 +20,32 @@ namespace {
 void RefuseLineBreaks(const AccountStore& store, std::string_view text) {
   if (text.find_first_of("\r\n") != std::string_view::npos)
     RuntimeError("cannot write a line break into", store.name, 0);
+}
+
+// A plan of many pieces (a batch leaves a short stretch of the old file
+// between each two of its edits) reads its short stretches and hands them on
+// with the new text around them, which the platform gathers into large
+// writes: one copy call per stretch, and the write of the text between each
+// two, cost more than reading them. Long stretches, and every stretch of a
+// plan of a few pieces (a single run), are copied by the platform.
+constexpr std::size_t kManyPieces = 16;
+constexpr std::uint64_t kShortStretch = 1024 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+void CopyStretch(AccountFileHandle& file, ByteRange range, bool read_short, std::string& buffer) {
+  std::uint64_t at = range.start;
+  if (read_short && range.end - range.start < kShortStretch) {
+    buffer.resize(kReadChunk);
+    while (at < range.end) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(range.end - at, kReadChunk));
+      const std::size_t got = ReadAccountFile(file, at, buffer.data(), want);
+      // The file is shorter than when it was scanned: the copy below reports it.
+      if (got == 0) break;
+      WriteReplacement(file, std::string_view(buffer.data(), got));
+      at += got;
+    }
+  }
+  if (at < range.end) CopyToReplacement(file, at, range.end - at);
 }
 
 }  // namespace
@@ -65,9 +93,11 @@ void CloseAccountFile(AccountStore* store) {
     if (store->document.Facts().utf16) RuntimeError("cannot edit a UTF-16 file:", store->name, 0);
     if (plan.changed) {
       BeginAccountFileReplacement(*store->file);
+      const bool read_short = plan.pieces.size() > kManyPieces;
+      std::string buffer;
       for (const FilePiece& piece : plan.pieces) {
         if (piece.from_file)
-          CopyToReplacement(*store->file, piece.range.start, piece.range.end - piece.range.start);
+          CopyStretch(*store->file, piece.range, read_short, buffer);
         else
           WriteReplacement(*store->file, piece.text);
       }

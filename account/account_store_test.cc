@@ -35,6 +35,31 @@ TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\ntarvex=1\r\n");
 }
 
+// Many edits spread over a large file, as a batch makes them: the short
+// stretches between them (some longer than one read), the long stretch
+// before them and the new text all land in order.
+TEST_F(AccountStoreTest, ManyEditsOverALargeFileKeepEveryOtherByte) {
+  const auto file_with = [](bool edited) {
+    std::string text = "[GLOBAL]\r\n";
+    for (int line = 0; line < 150000; ++line) text += ";long stretch\r\n";
+    for (int i = 0; i < 40; ++i) {
+      if (edited && i == 1) continue;
+      text += "[USER=u" + std::to_string(i) + "]\r\nGroup=" + (edited && i % 2 == 0 ? "y" : "x") +
+              "\r\n";
+      for (int line = 0; line < (i % 3 == 0 ? 20000 : 1); ++line) text += ";c\r\n";
+    }
+    if (edited) text += "[USER=new]\r\ntarvex=1\r\n";
+    return text;
+  };
+  WriteFile("vellum.ini", file_with(false));
+  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  for (int i = 0; i < 40; i += 2) WriteKey(*store, "USER=u" + std::to_string(i), "Group", "y");
+  DeleteSection(*store, "USER=u1");
+  WriteKey(*store, "USER=new", "tarvex", "1");
+  CloseAccountFile(store);
+  EXPECT_TRUE(ReadFile("vellum.ini") == file_with(true));
+}
+
 // A file that is not there (removed since the run found it) is reported
 // to the caller, and nothing is made in its place.
 TEST_F(AccountStoreTest, AMissingFileIsReportedAndNotMade) {

@@ -61,6 +61,11 @@ void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
   Section& section = SectionNamed(section_name);
   Scan();
   if (facts_.utf16) return;
+  // Nothing staged: the first copy as read is the section (empty when none).
+  if (!section.edit.deleted && section.edit.writes.empty()) {
+    ReadSectionKeys(section.found.first, list);
+    return;
+  }
   ReadSectionKeys(EditedSection(section.found, section.edit, facts_.line_end), list);
 }
 

@@ -78,12 +78,51 @@ TEST(IniRead, SectionsReadBackAsTheProfileFunctionsReadThem) {
       {"NUL and high bytes are text", Bytes("[s\xE9]\r\nk\0=v\xFF\r\n"), "s\xE9",
        Bytes("k\0=v\xFF|")},
       {"letter case beyond ASCII counts", "[\xC9]\r\nk=v\r\n", "\xE9", ""},
+      {"letter case past the eighth byte is ignored", "[USER=someone.long]\r\nk=v\r\n",
+       "user=SOMEONE.LONG", "k=v|"},
+      {"an at sign is no backquote", "[a@b]\r\nk=v\r\n", "a`b", ""},
+      {"a bracket is no brace", "[a[b]\r\nk=v\r\n", "a{b", ""},
+      {"a long name ends at its line break", "[USER=someone.long \r\nk=v\r\n",
+       "USER=someone.long", "k=v|"},
+      {"a long name ends at a lone LF", "[USER=someone.long\nk=v]\nl=w\n", "USER=someone.long",
+       "k=v]|l=w|"},
+      {"a long name ends at its first bracket", "[USER=someone]long]\r\nk=v\r\n",
+       "USER=someone", "k=v|"},
+      {"bytes one bit away from a bracket or a break are text",
+       "[\xDD\x8D\x8A\xDD\x8D\x8A\xDD\x5C\x0C\x0B\x5E]\r\nk=v\r\n",
+       "\xDD\x8D\x8A\xDD\x8D\x8A\xDD\x5C\x0C\x0B\x5E", "k=v|"},
+      {"a name is no longer one with a NUL after it", Bytes("[s]\r\nk=v\r\n"), Bytes("s\0"),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     for (const std::size_t chunk : kChunkSizes) {
       SCOPED_TRACE("chunk " + std::to_string(chunk));
       EXPECT_EQ(ReadBack(c.file, c.section, chunk), c.lines);
+    }
+  }
+}
+
+// Many sections found in one pass, as a batch finds its accounts: each reads
+// back its own keys, whatever the letter case it is asked in, and names
+// that are not in the file read as nothing.
+TEST(IniRead, ManySectionsPreparedAtOnceReadBackTheirOwnKeys) {
+  std::string file = "[GLOBAL]\r\nVersion=1\r\n";
+  for (int i = 0; i < 300; ++i)
+    file += "[USER=user" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; i += 3) names.push_back("USER=USER" + std::to_string(i));
+  names.push_back("user=user3");  // asked twice, in another case
+  for (const std::size_t chunk : kChunkSizes) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    IniDocument document = DocumentOver(file, chunk);
+    document.PrepareSections(names);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const int i = std::stoi(name.substr(9));
+      StringList list;
+      document.ReadSection(name, list);
+      EXPECT_EQ(Entries(list), i < 300 ? "k=" + std::to_string(i) + "|" : "");
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "account/ini_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "account/ini_text.h"
@@ -16,9 +17,33 @@ constexpr std::string_view kLf = "\n";
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
+// Whether any byte of the word equals the byte whose copies fill pattern.
+constexpr std::uint64_t HasByte(std::uint64_t word, std::uint64_t pattern) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t x = word ^ pattern;
+  return (x - kOnes) & ~x & kHighs;
+}
+
 // The first "]" or line-break byte at or after from; chunk.size() when none.
+// Eight bytes are tested at a time: the lowest bit HasByte sets marks the
+// first byte that matches (a false mark only ever follows a true one).
 std::size_t FindNameEnd(std::string_view chunk, std::size_t from) {
-  for (std::size_t i = from; i < chunk.size(); ++i)
+  constexpr std::uint64_t kBrackets = 0x5d5d5d5d5d5d5d5du;  // "]"
+  constexpr std::uint64_t kCrs = 0x0d0d0d0d0d0d0d0du;
+  constexpr std::uint64_t kLfs = 0x0a0a0a0a0a0a0a0au;
+  std::size_t i = from;
+  for (; i + 8 <= chunk.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, chunk.data() + i, 8);
+    const std::uint64_t found = HasByte(word, kBrackets) | HasByte(word, kCrs) | HasByte(word, kLfs);
+    if (found == 0) continue;
+    // The lowest bit is the first byte only where the first byte is the lowest.
+    if constexpr (std::endian::native == std::endian::little)
+      return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    break;
+  }
+  for (; i < chunk.size(); ++i)
     if (chunk[i] == ']' || IsLineBreakByte(chunk[i])) return i;
   return chunk.size();
 }
@@ -30,16 +55,73 @@ std::size_t Find(std::string_view chunk, char c, std::size_t from) {
                : chunk.size();
 }
 
+// A hash of the name, equal for names equal ignoring ASCII case: every
+// byte is folded with 0x20 (which lower-cases a letter and maps any other
+// byte to one fixed byte), eight bytes at a time. Names equal only after
+// folding collide, and the full comparison tells them apart.
+std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kFold = 0x2020202020202020u;
+  constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15u;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (i < name.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, name.size() - i);
+    hash = (hash ^ (word | kFold)) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+// The filter's bit for a name: its length and its last byte folded as
+// NameHash folds it (names equal ignoring case share it).
+std::size_t FilterBit(std::string_view name, std::size_t bits) {
+  const unsigned last = name.empty() ? 0u : static_cast<unsigned char>(name.back()) | 0x20u;
+  return (name.size() * 131 + last) & (bits - 1);
+}
+
 }  // namespace
 
 IniScanner::IniScanner(const std::vector<std::string>& names) {
+  std::size_t slots = 2;
+  while (slots < 2 * names.size()) slots *= 2;
+  slot_index_.assign(slots, kNone);
+  slot_hash_.assign(slots, 0);
+  slot_mask_ = slots - 1;
+  filter_.assign(kFilterBits / 64, 0);
   sections_.reserve(names.size());
   for (const std::string& name : names) {
-    index_.emplace(AsciiLower(name), sections_.size());
     SectionCopies section;
     section.name = name;
     sections_.push_back(std::move(section));
+    // Of names equal ignoring case, the first is the one found.
+    if (Lookup(name) != kNone) continue;
+    const std::uint64_t hash = NameHash(name);
+    std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_;
+    while (slot_index_[slot] != kNone) slot = (slot + 1) & slot_mask_;
+    slot_index_[slot] = sections_.size() - 1;
+    slot_hash_[slot] = hash;
+    const std::size_t bit = FilterBit(name, kFilterBits);
+    filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
+}
+
+std::size_t IniScanner::Lookup(std::string_view name) const {
+  const std::size_t bit = FilterBit(name, kFilterBits);
+  if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
+  const std::uint64_t hash = NameHash(name);
+  for (std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_; slot_index_[slot] != kNone;
+       slot = (slot + 1) & slot_mask_) {
+    const std::size_t k = slot_index_[slot];
+    if (slot_hash_[slot] == hash && EqualsIgnoringAsciiCase(name, sections_[k].name)) return k;
+  }
+  return kNone;
 }
 
 void IniScanner::Feed(std::string_view chunk) {
@@ -115,18 +197,7 @@ void IniScanner::Finish() {
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   if (open_ != kNone) sections_[open_].copies.back().end = line_start;
   open_ = kNone;
-  name = TrimBlanks(name);
-  std::size_t k = kNone;
-  if (sections_.size() <= kFewNames) {
-    // A run on one account or a few: comparing is cheaper than hashing.
-    for (std::size_t i = 0; i < sections_.size() && k == kNone; ++i)
-      if (EqualsIgnoringAsciiCase(name, sections_[i].name)) k = i;
-  } else {
-    lowered_.assign(name);
-    for (char& c : lowered_) c = AsciiLowerChar(c);
-    const auto found = index_.find(lowered_);
-    if (found != index_.end()) k = found->second;
-  }
+  const std::size_t k = Lookup(TrimBlanks(name));
   if (k == kNone) return;
   open_ = k;
   sections_[open_].copies.push_back({line_start, line_start});

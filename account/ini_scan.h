@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct ByteRange {
@@ -60,13 +59,26 @@ class IniScanner {
   // between "[" and the first "]" or the line's end.
   void EndHeader(std::uint64_t line_start, std::string_view name);
 
+  // Looks a trimmed header name up among the names asked for: the index in
+  // sections_, kNone when it is none of them.
+  std::size_t Lookup(std::string_view name) const;
+
   IniFileFacts facts_;
   std::vector<SectionCopies> sections_;
-  // The index in sections_ of each name, lower-cased, looked up when there
-  // are more than kFewNames; lowered_ holds the name looked up.
-  static constexpr std::size_t kFewNames = 8;
-  std::unordered_map<std::string, std::size_t> index_;
-  std::string lowered_;
+  // An open-addressing table of the names asked for, by a hash of their
+  // case-folded bytes: a header is hashed in place and compared in full
+  // only when the hash matches, so a header of no interest costs one pass
+  // over its name and no allocation. Each slot holds an index in sections_
+  // (kNone when empty) and that name's hash; the size is a power of two,
+  // at least twice the number of names.
+  std::vector<std::size_t> slot_index_;
+  std::vector<std::uint64_t> slot_hash_;
+  std::size_t slot_mask_ = 0;
+  // A filter in front of the table: one bit per (length, last byte folded)
+  // pair of some name asked for (FilterBit); a header whose bit is clear is
+  // none of them and is not hashed at all.
+  static constexpr std::size_t kFilterBits = 4096;
+  std::vector<std::uint64_t> filter_;
   std::string head_;  // the file's first bytes, for the UTF-16 test
   std::uint64_t offset_ = 0;  // of the chunk being fed
   // Some CR byte, some LF byte seen so far (every CR is part of a break).
