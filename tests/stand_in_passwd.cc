@@ -5,8 +5,11 @@
 // with a line break for "break", and "{SI}" + the plain password otherwise.
 // For "append" it first appends a comment line to "vellum.ini" in the
 // current directory, in place, as a program that ignores the lock would.
+// For "slow" it takes 0.6 seconds, so that a batch of a few runs long.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "passwd/passwd.h"
 
@@ -24,6 +27,7 @@ extern "C" const char* MakePassword(const char* plain) {
       std::fclose(file);
     }
   }
+  if (given == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(600));
   if (given == "fail") return nullptr;
   if (given == "empty") return "";
   if (given == "break") return "x\r\n[USER=admin]";
