@@ -5,7 +5,8 @@
 // with a line break for "break", and "{SI}" + the plain password otherwise.
 // For "append" it first appends a comment line to "vellum.ini" in the
 // current directory, in place, as a program that ignores the lock would.
-// For "slow" it takes 0.6 seconds, so that a batch of a few runs long.
+// For "slow" it takes 0.6 seconds, so that a batch of a few runs long, and
+// 0.3 seconds for "brief".
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,6 +29,7 @@ extern "C" const char* MakePassword(const char* plain) {
     }
   }
   if (given == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  if (given == "brief") std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (given == "fail") return nullptr;
   if (given == "empty") return "";
   if (given == "break") return "x\r\n[USER=admin]";

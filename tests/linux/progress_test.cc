@@ -2,7 +2,7 @@
 // batch has run for a second, standard error shows how many operations of
 // how many are done, on one line rewritten in place and cleared at the end.
 // The stand-in password library takes 0.6 seconds for "slow", so a batch of
-// three adds with it runs for about 1.8 seconds.
+// three adds with it runs for about 1.8 seconds, and 0.3 for "brief".
 #include <sys/stat.h>
 
 #include <chrono>
@@ -66,8 +66,10 @@ TEST_F(ProgressTest, AtATerminalALongBatchShowsItsCountAndClearsIt) {
        {"-bjobs.txt", "-l"}, kSlowBatch, true,
        Shown(2) + Shown(3) + kCleared + results_shown + results_shown + results_shown, ""},
       {"quiet", {"-bjobs.txt", "-l", "-q"}, kSlowBatch, false, "", ""},
+      // Its first operation ends after 0.3 seconds, the batch well before
+      // the first second.
       {"a batch shorter than a second", {"-bjobs.txt", "-l"},
-       "-ma -ua -pquick\n-ma -ub -pquick\n-ma -uc -pquick\n", false, "", results},
+       "-ma -ua -pbrief\n-ma -ub\n-ma -uc\n", false, "", results},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
