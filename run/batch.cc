@@ -199,6 +199,8 @@ void RunBatch(const std::string& source) {
   // Applied in order to one staged copy under one lock: each operation sees
   // the ones before it.
   AccountStore* store = OpenAccountFile(Run.AccountFileName);
+  // Removed since the run found it: nothing was made in its place.
+  if (store == nullptr) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
   std::vector<std::string> sections;
   sections.reserve(operations.size());
   for (const Operation& operation : operations) sections.push_back(SectionOf(operation.request));

@@ -272,27 +272,36 @@ TEST_F(PosixStoreTest, AFileGoneWhileARunWaitsIsMissingAndNotMade) {
        },
        {"vellum.ini"}},
   };
+  // A batch waits for the same lock and must find the same: no file.
+  WriteFile("jobs.txt", "-ma -ub -gstaff\n");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove(Path("vellum.ini"));
-    WriteFile("vellum.ini", "[USER=a]\r\n");
-    std::vector<std::string> left = {PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "elsewhere"};
-    left.insert(left.end(), c.left.begin(), c.left.end());
-    left.push_back("vellum.ini.lock");
-    std::sort(left.begin(), left.end());
-    {
-      HeldFile lock(Path("vellum.ini.lock"));
-      const StartedTool run = Start({"-ma", "-ub", "-gstaff"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      c.take_away();
-      lock.Release();
-      const ToolResult result = Wait(run);
-      EXPECT_EQ(result.status, 101) << result.err;
-      EXPECT_EQ(result.out,
-                RefusalOutput(101, "INI File Not Found", "b", "", "staff", "a", Path("vellum.ini")));
+    for (const bool batch : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (batch ? ", a batch" : ", a single run"));
+      fs::remove(Path("vellum.ini"));
+      WriteFile("vellum.ini", "[USER=a]\r\n");
+      std::vector<std::string> left = {PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "elsewhere",
+                                       "jobs.txt"};
+      left.insert(left.end(), c.left.begin(), c.left.end());
+      left.push_back("vellum.ini.lock");
+      std::sort(left.begin(), left.end());
+      {
+        HeldFile lock(Path("vellum.ini.lock"));
+        const StartedTool run = batch ? Start({"-bjobs.txt"}) : Start({"-ma", "-ub", "-gstaff"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        c.take_away();
+        lock.Release();
+        const ToolResult result = Wait(run);
+        EXPECT_EQ(result.status, 101) << result.err;
+        if (batch)
+          EXPECT_NE(result.out.find("ERROR 101: INI File Not Found\r\n"), std::string::npos)
+              << result.out;
+        else
+          EXPECT_EQ(result.out, RefusalOutput(101, "INI File Not Found", "b", "", "staff", "a",
+                                              Path("vellum.ini")));
+      }
+      EXPECT_EQ(ListDir(), left);
+      EXPECT_EQ(ListDir("elsewhere"), std::vector<std::string>{});
     }
-    EXPECT_EQ(ListDir(), left);
-    EXPECT_EQ(ListDir("elsewhere"), std::vector<std::string>{});
   }
 }
 
