@@ -4,21 +4,13 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <set>
 #include <string_view>
 
 #include "platform/linux/system_calls.h"
 
 namespace {
 
-// The files opened through the table, and those a process end closed
-// that their owner has not closed yet.
-struct OpenFiles {
-  std::set<int> open;
-  std::set<int> closed_at_end;
-};
-
-OpenFiles* files = nullptr;
+OpenFiles<int> files;  // opened through the table
 
 // Counts the call; true when it is the one to fail (errno then set).
 bool Fails(const char* name) {
@@ -29,8 +21,7 @@ bool Fails(const char* name) {
 
 int Opened(int fd) {
   if (fd >= 0) {
-    files->open.insert(fd);
-    files->closed_at_end.erase(fd);
+    files.Opened(fd);
   }
   return fd;
 }
@@ -49,10 +40,10 @@ const PosixCalls kCounting = {
       return Fails("openat") ? -1 : Opened(original.openat(dir_fd, name, flags, mode));
     },
     [](int fd) {
-      if (files->closed_at_end.erase(fd) != 0) return 0;
+      if (files.ForgetClosedAtEnd(fd)) return 0;
       // A close that fails has closed the descriptor all the same.
       const bool fails = Fails("close");
-      files->open.erase(fd);
+      files.Closed(fd);
       const int result = original.close(fd);
       if (!fails) return result;
       errno = EIO;
@@ -94,7 +85,7 @@ const PosixCalls kCounting = {
     [](int fd) {
       if (Fails("fdopendir")) return static_cast<DIR*>(nullptr);
       DIR* folder = original.fdopendir(fd);
-      if (folder != nullptr) files->open.erase(fd);  // the folder's own now
+      if (folder != nullptr) files.Closed(fd);  // the folder's own now
       return folder;
     },
     [](DIR* folder) { return Fails("readdir") ? nullptr : original.readdir(folder); },
@@ -154,25 +145,14 @@ const PosixCalls kCounting = {
       return Fails("renameat") ? -1 : original.renameat(from_dir, from, to_dir, to);
     },
     // What the system does at a process end, then the exception.
-    [](int status) {
-      for (const int fd : files->open) original.close(fd);
-      files->closed_at_end.insert(files->open.begin(), files->open.end());
-      files->open.clear();
-      StopFailing();
-      throw ProcessEnded{status};
-    },
+    [](int status) { files.EndProcess(status, [](int fd) { original.close(fd); }); },
 };
 
 }  // namespace
 
 void InstallCountingCalls() {
-  delete files;
-  files = new OpenFiles;
+  files = {};
   system_calls = kCounting;
 }
 
-void RestoreSystemCalls() {
-  system_calls = original;
-  delete files;
-  files = nullptr;
-}
+void RestoreSystemCalls() { system_calls = original; }

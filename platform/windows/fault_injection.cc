@@ -4,21 +4,13 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <set>
 #include <string_view>
 
 #include "platform/windows/system_calls.h"
 
 namespace {
 
-// The files opened through the table, and those a process end closed
-// that their owner has not closed yet.
-struct OpenFiles {
-  std::set<HANDLE> open;
-  std::set<HANDLE> closed_at_end;
-};
-
-OpenFiles* files = nullptr;
+OpenFiles<HANDLE> files;  // opened through the table
 
 // Stand-ins for standard output and error, whose writes the seam keeps.
 const HANDLE kOutput = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7e01));
@@ -43,8 +35,7 @@ const WindowsCalls kCounting = {
       const HANDLE file =
           original.CreateFileA(name, access, sharing, security, disposition, flags, model);
       if (file != INVALID_HANDLE_VALUE) {
-        files->open.insert(file);
-        files->closed_at_end.erase(file);
+        files.Opened(file);
       }
       return file;
     },
@@ -69,10 +60,10 @@ const WindowsCalls kCounting = {
       return result;
     },
     [](HANDLE handle) -> BOOL {
-      if (files->closed_at_end.erase(handle) != 0) return TRUE;
+      if (files.ForgetClosedAtEnd(handle)) return TRUE;
       // A close that fails has let go of the handle all the same.
       const bool fails = Fails("CloseHandle");
-      files->open.erase(handle);
+      files.Closed(handle);
       const BOOL result = original.CloseHandle(handle);
       if (!fails) return result;
       SetLastError(ERROR_IO_DEVICE);
@@ -83,7 +74,7 @@ const WindowsCalls kCounting = {
                                  : original.LockFileEx(file, flags, reserved, low, high, at);
     },
     [](HANDLE file, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED at) -> BOOL {
-      if (files->closed_at_end.count(file) != 0) return TRUE;  // let go at the end
+      if (files.ClosedAtEnd(file)) return TRUE;  // let go at the end
       return Fails("UnlockFileEx") ? FALSE : original.UnlockFileEx(file, reserved, low, high, at);
     },
     [](LPCSTR pattern, LPWIN32_FIND_DATAA found) {
@@ -169,24 +160,15 @@ const WindowsCalls kCounting = {
     },
     // What the system does at a process end, then the exception.
     [](int status) {
-      for (const HANDLE file : files->open) original.CloseHandle(file);
-      files->closed_at_end.insert(files->open.begin(), files->open.end());
-      files->open.clear();
-      StopFailing();
-      throw ProcessEnded{status};
+      files.EndProcess(status, [](HANDLE file) { original.CloseHandle(file); });
     },
 };
 
 }  // namespace
 
 void InstallCountingCalls() {
-  delete files;
-  files = new OpenFiles;
+  files = {};
   system_calls = kCounting;
 }
 
-void RestoreSystemCalls() {
-  system_calls = original;
-  delete files;
-  files = nullptr;
-}
+void RestoreSystemCalls() { system_calls = original; }
