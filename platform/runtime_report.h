@@ -1,5 +1,6 @@
 // What every system's run-time error path shares: its two texts, and the
-// temporary file it removes. For the implementations of runtime_error.h.
+// temporary file it removes; and what each system supplies to it. For the
+// implementations of runtime_error.h.
 #pragma once
 
 #include <cstdint>
