@@ -1,8 +1,9 @@
-// The run-time error path's texts and its temporary file; the same on every
-// system.
+// The run-time error path: its texts, its temporary file and the order of
+// its steps; the same on every system.
 #include "platform/runtime_error.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/log_file.h"
 #include "platform/runtime_report.h"
@@ -68,3 +69,32 @@ std::string TakeTemporaryFile() {
 void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
 
 void ForgetTemporaryFile() { temporary_file.clear(); }
+
+namespace {
+
+void RemoveTemporaryFile() {
+  const std::string file = TakeTemporaryFile();
+  if (!file.empty()) RemoveFileQuietly(file);
+}
+
+}  // namespace
+
+[[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
+                                    int error_number) {
+  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
+  const std::string system_reason = error_number != 0 ? SystemErrorText(error_number) : "";
+  const std::string reason = RuntimeErrorReason(what, file, system_reason);
+  RemoveTemporaryFile();
+  // Nothing more can be done when these fail too.
+  WriteStandardOutput(RuntimeErrorLine(location));
+  WriteStandardError(reason);
+  LogRuntimeError(location, what, file, system_reason);
+  EndProcessNow(kRuntimeErrorStatus);
+  std::abort();  // a replacement of the ending that returned
+}
+
+void EndProcess(int status) {
+  RemoveTemporaryFile();
+  EndProcessNow(status);
+  std::abort();
+}

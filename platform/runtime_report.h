@@ -1,5 +1,6 @@
 // What every system's run-time error path shares: its two texts, and the
-// temporary file it removes. For the implementations of runtime_error.h.
+// temporary file it removes; and what each system supplies to it. For the
+// implementations of runtime_error.h.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,23 @@ void LogRuntimeError(std::uint32_t location, std::string_view what, std::string_
 // The file RegisterTemporaryFile named, handed over once: empty after
 // ForgetTemporaryFile or an earlier call.
 std::string TakeTemporaryFile();
+
+// What each system supplies to the run-time error path (its
+// runtime_error.cc); the order of the steps is shared.
+
+// The offset of address from the load address of the image holding it, so
+// that the same failure always prints the same digits.
+std::uint32_t LocateInImage(const void* address);
+
+// The system's text for error_number, on one line.
+std::string SystemErrorText(int error_number);
+
+// Removes path, ignoring every failure.
+void RemoveFileQuietly(const std::string& path);
+
+// Writes all of text on standard output or error, ignoring every failure.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+
+// Ends the process with status (a replaced ending may return).
+void EndProcessNow(int status);

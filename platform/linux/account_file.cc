@@ -31,6 +31,7 @@
 #include "platform/linux/lock_holder.h"
 #include "platform/linux/system_calls.h"
 #include "platform/linux/write_all.h"
+#include "platform/paths.h"
 #include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
 
@@ -56,21 +57,8 @@ namespace {
 // changing between its opening and the lock.
 constexpr int kOpenAttempts = 20;
 
-// The directory part of a path, for the calls that need one.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Joined(const std::string& directory, const std::string& base) {
-  return directory == "/" ? "/" + base : directory + "/" + base;
-}
+// The folder that holds a path, for the calls that need one.
+std::string DirectoryOf(const std::string& path) { return SplitFolderPath(path).Folder; }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -108,9 +96,10 @@ std::string OpenedPath(int fd, const std::string& name) {
 
 // Opens the real file's folder and sets path, base and dir_fd.
 void OpenFolder(AccountFileHandle& file, const std::string& real_path) {
-  const std::string directory = DirectoryOf(real_path);
-  file.base = BaseOf(real_path);
-  file.path = Joined(directory, file.base);
+  FolderAndName split = SplitFolderPath(real_path);
+  const std::string directory = std::move(split.Folder);
+  file.base = std::move(split.Name);
+  file.path = JoinFolderPath(directory, file.base);
   file.dir_fd = system_calls.open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   if (file.dir_fd < 0) RuntimeError("cannot open the folder", directory, errno);
 }
@@ -198,7 +187,7 @@ bool LockStillNamed(const AccountFileHandle& file) {
 
 void SetLockNames(AccountFileHandle& file) {
   file.lock_base = file.base + ".lock";
-  file.lock_path = Joined(DirectoryOf(file.path), file.lock_base);
+  file.lock_path = JoinFolderPath(DirectoryOf(file.path), file.lock_base);
 }
 
 // Opens the name again for a file that was replaced while this run waited
@@ -453,7 +442,7 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
   }
   // The replacement gets the file's own permission bits at the commit.
   file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(system_calls.getpid()));
-  file.new_path = Joined(DirectoryOf(file.path), file.new_base);
+  file.new_path = JoinFolderPath(DirectoryOf(file.path), file.new_base);
   file.new_fd =
       system_calls.openat(file.dir_fd, file.new_base.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);

@@ -1,47 +1,33 @@
 // The test seam on POSIX: the table's entries replaced by counting ones.
-#include "platform/fault_injection.h"
+#include "platform/fault_injection_bookkeeping.h"
 
 #include <errno.h>
 #include <unistd.h>
 
-#include <set>
+#include <string_view>
 
 #include "platform/linux/system_calls.h"
 
 namespace {
 
-struct SeamState {
-  long fail_at = 0;
-  long failed_at = 0;
-  std::vector<std::string> calls;
-  bool shift_times = false;
-  std::string output;
-  std::string errors;
-  std::set<int> open;           // descriptors opened through the table
-  std::set<int> closed_at_end;  // closed by a process end, not yet by their owner
-};
-
-SeamState* seam = nullptr;
+OpenFiles<int> files;  // opened through the table
 
 // Counts the call; true when it is the one to fail (errno then set).
 bool Fails(const char* name) {
-  seam->calls.emplace_back(name);
-  if (seam->fail_at != static_cast<long>(seam->calls.size())) return false;
-  seam->failed_at = seam->fail_at;
+  if (!CountCallThatFails(name)) return false;
   errno = EIO;
   return true;
 }
 
 int Opened(int fd) {
   if (fd >= 0) {
-    seam->open.insert(fd);
-    seam->closed_at_end.erase(fd);
+    files.Opened(fd);
   }
   return fd;
 }
 
 void Shifted(int result, struct stat* status) {
-  if (result == 0 && seam->shift_times) status->st_mtim.tv_sec += 1;
+  if (result == 0 && ShiftsModificationTimes()) status->st_mtim.tv_sec += 1;
 }
 
 const PosixCalls& original = OriginalPosixCalls();
@@ -54,10 +40,10 @@ const PosixCalls kCounting = {
       return Fails("openat") ? -1 : Opened(original.openat(dir_fd, name, flags, mode));
     },
     [](int fd) {
-      if (seam->closed_at_end.erase(fd) != 0) return 0;
+      if (files.ForgetClosedAtEnd(fd)) return 0;
       // A close that fails has closed the descriptor all the same.
       const bool fails = Fails("close");
-      seam->open.erase(fd);
+      files.Closed(fd);
       const int result = original.close(fd);
       if (!fails) return result;
       errno = EIO;
@@ -99,7 +85,7 @@ const PosixCalls kCounting = {
     [](int fd) {
       if (Fails("fdopendir")) return static_cast<DIR*>(nullptr);
       DIR* folder = original.fdopendir(fd);
-      if (folder != nullptr) seam->open.erase(fd);  // the folder's own now
+      if (folder != nullptr) files.Closed(fd);  // the folder's own now
       return folder;
     },
     [](DIR* folder) { return Fails("readdir") ? nullptr : original.readdir(folder); },
@@ -120,8 +106,8 @@ const PosixCalls kCounting = {
     },
     [](int fd, const void* buffer, std::size_t size) -> ssize_t {
       if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
-        (fd == STDOUT_FILENO ? seam->output : seam->errors)
-            .append(static_cast<const char*>(buffer), size);
+        const std::string_view text(static_cast<const char*>(buffer), size);
+        fd == STDOUT_FILENO ? KeepOutput(text) : KeepErrors(text);
         return static_cast<ssize_t>(size);
       }
       return Fails("write") ? -1 : original.write(fd, buffer, size);
@@ -159,43 +145,14 @@ const PosixCalls kCounting = {
       return Fails("renameat") ? -1 : original.renameat(from_dir, from, to_dir, to);
     },
     // What the system does at a process end, then the exception.
-    [](int status) {
-      for (const int fd : seam->open) original.close(fd);
-      seam->closed_at_end.insert(seam->open.begin(), seam->open.end());
-      seam->open.clear();
-      seam->fail_at = 0;
-      throw ProcessEnded{status};
-    },
+    [](int status) { files.EndProcess(status, [](int fd) { original.close(fd); }); },
 };
 
 }  // namespace
 
-SystemCallSeam::SystemCallSeam() {
-  seam = new SeamState;
+void InstallCountingCalls() {
+  files = {};
   system_calls = kCounting;
 }
 
-SystemCallSeam::~SystemCallSeam() {
-  system_calls = original;
-  delete seam;
-  seam = nullptr;
-}
-
-void SystemCallSeam::FailCall(long n) {
-  seam->calls.clear();
-  seam->fail_at = n;
-  seam->failed_at = 0;
-  seam->output.clear();
-  seam->errors.clear();
-}
-
-const std::vector<std::string>& SystemCallSeam::Calls() const { return seam->calls; }
-
-std::string SystemCallSeam::FailedCall() const {
-  return seam->failed_at == 0 ? "" : seam->calls[static_cast<std::size_t>(seam->failed_at - 1)];
-}
-
-void SystemCallSeam::ShiftModificationTimes(bool on) { seam->shift_times = on; }
-
-const std::string& SystemCallSeam::Output() const { return seam->output; }
-const std::string& SystemCallSeam::Errors() const { return seam->errors; }
+void RestoreSystemCalls() { system_calls = original; }

@@ -1,8 +1,6 @@
-// The run-time error path and process end on POSIX.
-#include "platform/runtime_error.h"
-
+// What the run-time error path asks of POSIX: locating the failure in the
+// image, the system's error texts, writing and ending.
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -12,15 +10,6 @@
 #include "platform/linux/write_all.h"
 #include "platform/runtime_report.h"
 
-namespace {
-
-void RemoveTemporaryFile() {
-  const std::string file = TakeTemporaryFile();
-  if (!file.empty()) system_calls.unlink(file.c_str());
-}
-
-// The failing call's place in the executable: its offset from the image's
-// load address, so that the same failure always prints the same digits.
 std::uint32_t LocateInImage(const void* address) {
   Dl_info info;
   std::uintptr_t base = 0;
@@ -29,24 +18,11 @@ std::uint32_t LocateInImage(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
 }
 
-}  // namespace
+std::string SystemErrorText(int error_number) { return strerror(error_number); }
 
-[[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
-                                    int error_number) {
-  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  const std::string system_reason = error_number != 0 ? strerror(error_number) : "";
-  const std::string reason = RuntimeErrorReason(what, file, system_reason);
-  RemoveTemporaryFile();
-  // Nothing more can be done when these fail too.
-  WriteAllToDescriptor(STDOUT_FILENO, RuntimeErrorLine(location));
-  WriteAllToDescriptor(STDERR_FILENO, reason);
-  LogRuntimeError(location, what, file, system_reason);
-  system_calls.exit(kRuntimeErrorStatus);
-  abort();  // a replacement of the ending that returned
-}
+void RemoveFileQuietly(const std::string& path) { system_calls.unlink(path.c_str()); }
 
-void EndProcess(int status) {
-  RemoveTemporaryFile();
-  system_calls.exit(status);
-  abort();
-}
+void WriteStandardOutput(std::string_view text) { WriteAllToDescriptor(STDOUT_FILENO, text); }
+void WriteStandardError(std::string_view text) { WriteAllToDescriptor(STDERR_FILENO, text); }
+
+void EndProcessNow(int status) { system_calls.exit(status); }

@@ -24,10 +24,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/account_file_names.h"
 #include "platform/lock_wait.h"
+#include "platform/paths.h"
 #include "platform/replacement_writer.h"
 #include "platform/runtime_error.h"
 #include "platform/windows/fail.h"
@@ -36,7 +38,7 @@
 
 struct AccountFileHandle {
   std::string path;  // the account file's full path
-  std::string folder;  // its directory part, "\\" included
+  std::string folder;  // the folder that holds it, as SplitFolderPath gives it
   std::string base;    // its name in the folder
   std::string lock_path;
   std::string new_path;
@@ -219,7 +221,8 @@ void ClearLeftovers(const AccountFileHandle& file) {
         system_calls.CloseHandle(run);
         return running;
       });
-  for (const std::string& name : leftovers) system_calls.DeleteFileA((file.folder + name).c_str());
+  for (const std::string& name : leftovers)
+    system_calls.DeleteFileA(JoinFolderPath(file.folder, name).c_str());
 }
 
 }  // namespace
@@ -230,9 +233,9 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
                                                                         UnlockAccountFile);
   file->wait_milliseconds = wait_milliseconds;
   file->path = FullPath(name);
-  const std::size_t separator = file->path.find_last_of("\\/");
-  file->folder = file->path.substr(0, separator + 1);
-  file->base = file->path.substr(separator + 1);
+  FolderAndName split = SplitFolderPath(file->path);
+  file->folder = std::move(split.Folder);
+  file->base = std::move(split.Name);
   file->lock_path = file->path + ".lock";
   if (!RefuseWhatIsNoRegularFile(*file)) return nullptr;
   TakeLock(*file);
@@ -293,7 +296,8 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
       system_calls.CloseHandle(writable);
     }
   }
-  file.new_path = file.folder + NewContentsName(file.base, system_calls.GetCurrentProcessId());
+  file.new_path =
+      JoinFolderPath(file.folder, NewContentsName(file.base, system_calls.GetCurrentProcessId()));
   // Delete sharing lets the run-time error path remove it while it is open.
   file.new_file = system_calls.CreateFileA(
       file.new_path.c_str(), GENERIC_WRITE | WRITE_DAC | WRITE_OWNER, FILE_SHARE_DELETE, nullptr,

@@ -1,27 +1,16 @@
 // The test seam on Windows: the table's entries replaced by counting ones.
-#include "platform/fault_injection.h"
+#include "platform/fault_injection_bookkeeping.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <set>
+#include <string_view>
 
 #include "platform/windows/system_calls.h"
 
 namespace {
 
-struct SeamState {
-  long fail_at = 0;
-  long failed_at = 0;
-  std::vector<std::string> calls;
-  bool shift_times = false;
-  std::string output;
-  std::string errors;
-  std::set<HANDLE> open;           // files opened through the table
-  std::set<HANDLE> closed_at_end;  // closed by a process end, not yet by their owner
-};
-
-SeamState* seam = nullptr;
+OpenFiles<HANDLE> files;  // opened through the table
 
 // Stand-ins for standard output and error, whose writes the seam keeps.
 const HANDLE kOutput = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7e01));
@@ -29,9 +18,7 @@ const HANDLE kErrors = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x7e
 
 // Counts the call; true when it is the one to fail (the last error then set).
 bool Fails(const char* name) {
-  seam->calls.emplace_back(name);
-  if (seam->fail_at != static_cast<long>(seam->calls.size())) return false;
-  seam->failed_at = seam->fail_at;
+  if (!CountCallThatFails(name)) return false;
   SetLastError(ERROR_IO_DEVICE);
   return true;
 }
@@ -48,8 +35,7 @@ const WindowsCalls kCounting = {
       const HANDLE file =
           original.CreateFileA(name, access, sharing, security, disposition, flags, model);
       if (file != INVALID_HANDLE_VALUE) {
-        seam->open.insert(file);
-        seam->closed_at_end.erase(file);
+        files.Opened(file);
       }
       return file;
     },
@@ -63,7 +49,7 @@ const WindowsCalls kCounting = {
     [](HANDLE file, LPBY_HANDLE_FILE_INFORMATION status) -> BOOL {
       if (Fails("GetFileInformationByHandle")) return FALSE;
       const BOOL result = original.GetFileInformationByHandle(file, status);
-      if (result && seam->shift_times) {
+      if (result && ShiftsModificationTimes()) {
         ULARGE_INTEGER time;
         time.LowPart = status->ftLastWriteTime.dwLowDateTime;
         time.HighPart = status->ftLastWriteTime.dwHighDateTime;
@@ -74,10 +60,10 @@ const WindowsCalls kCounting = {
       return result;
     },
     [](HANDLE handle) -> BOOL {
-      if (seam->closed_at_end.erase(handle) != 0) return TRUE;
+      if (files.ForgetClosedAtEnd(handle)) return TRUE;
       // A close that fails has let go of the handle all the same.
       const bool fails = Fails("CloseHandle");
-      seam->open.erase(handle);
+      files.Closed(handle);
       const BOOL result = original.CloseHandle(handle);
       if (!fails) return result;
       SetLastError(ERROR_IO_DEVICE);
@@ -88,7 +74,7 @@ const WindowsCalls kCounting = {
                                  : original.LockFileEx(file, flags, reserved, low, high, at);
     },
     [](HANDLE file, DWORD reserved, DWORD low, DWORD high, LPOVERLAPPED at) -> BOOL {
-      if (seam->closed_at_end.count(file) != 0) return TRUE;  // let go at the end
+      if (files.ClosedAtEnd(file)) return TRUE;  // let go at the end
       return Fails("UnlockFileEx") ? FALSE : original.UnlockFileEx(file, reserved, low, high, at);
     },
     [](LPCSTR pattern, LPWIN32_FIND_DATAA found) {
@@ -120,8 +106,8 @@ const WindowsCalls kCounting = {
     },
     [](HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED at) -> BOOL {
       if (file == kOutput || file == kErrors) {
-        (file == kOutput ? seam->output : seam->errors)
-            .append(static_cast<const char*>(buffer), size);
+        const std::string_view text(static_cast<const char*>(buffer), size);
+        file == kOutput ? KeepOutput(text) : KeepErrors(text);
         *written = size;
         return TRUE;
       }
@@ -174,42 +160,15 @@ const WindowsCalls kCounting = {
     },
     // What the system does at a process end, then the exception.
     [](int status) {
-      for (const HANDLE file : seam->open) original.CloseHandle(file);
-      seam->closed_at_end.insert(seam->open.begin(), seam->open.end());
-      seam->open.clear();
-      seam->fail_at = 0;
-      throw ProcessEnded{status};
+      files.EndProcess(status, [](HANDLE file) { original.CloseHandle(file); });
     },
 };
 
 }  // namespace
 
-SystemCallSeam::SystemCallSeam() {
-  seam = new SeamState;
+void InstallCountingCalls() {
+  files = {};
   system_calls = kCounting;
 }
 
-SystemCallSeam::~SystemCallSeam() {
-  system_calls = original;
-  delete seam;
-  seam = nullptr;
-}
-
-void SystemCallSeam::FailCall(long n) {
-  seam->calls.clear();
-  seam->fail_at = n;
-  seam->failed_at = 0;
-  seam->output.clear();
-  seam->errors.clear();
-}
-
-const std::vector<std::string>& SystemCallSeam::Calls() const { return seam->calls; }
-
-std::string SystemCallSeam::FailedCall() const {
-  return seam->failed_at == 0 ? "" : seam->calls[static_cast<std::size_t>(seam->failed_at - 1)];
-}
-
-void SystemCallSeam::ShiftModificationTimes(bool on) { seam->shift_times = on; }
-
-const std::string& SystemCallSeam::Output() const { return seam->output; }
-const std::string& SystemCallSeam::Errors() const { return seam->errors; }
+void RestoreSystemCalls() { system_calls = original; }

@@ -1,24 +1,13 @@
-// The run-time error path and process end on Windows.
-#include "platform/runtime_error.h"
-
+// What the run-time error path asks of Windows: locating the failure in the
+// image, the system's error texts, writing and ending.
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/runtime_report.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/write_all.h"
 
-namespace {
-
-void RemoveTemporaryFile() {
-  const std::string file = TakeTemporaryFile();
-  if (!file.empty()) system_calls.DeleteFileA(file.c_str());
-}
-
-// The failing call's place in the executable: its offset from the module's
-// load address, so that the same failure always prints the same digits.
 std::uint32_t LocateInImage(const void* address) {
   HMODULE module = nullptr;
   std::uintptr_t base = 0;
@@ -29,8 +18,8 @@ std::uint32_t LocateInImage(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
 }
 
-// The system's text for an error code, on one line.
-std::string SystemText(DWORD error) {
+std::string SystemErrorText(int error_number) {
+  const DWORD error = static_cast<DWORD>(error_number);
   char text[512];
   DWORD length = FormatMessageA(
       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
@@ -42,25 +31,13 @@ std::string SystemText(DWORD error) {
   return std::string(text, length);
 }
 
-}  // namespace
+void RemoveFileQuietly(const std::string& path) { system_calls.DeleteFileA(path.c_str()); }
 
-[[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
-                                    int error_number) {
-  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
-  const std::string system_reason =
-      error_number != 0 ? SystemText(static_cast<DWORD>(error_number)) : "";
-  const std::string reason = RuntimeErrorReason(what, file, system_reason);
-  RemoveTemporaryFile();
-  // Nothing more can be done when these fail too.
-  WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), RuntimeErrorLine(location));
-  WriteAllToHandle(system_calls.GetStdHandle(STD_ERROR_HANDLE), reason);
-  LogRuntimeError(location, what, file, system_reason);
-  system_calls.exit(kRuntimeErrorStatus);
-  std::abort();  // a replacement of the ending that returned
+void WriteStandardOutput(std::string_view text) {
+  WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), text);
+}
+void WriteStandardError(std::string_view text) {
+  WriteAllToHandle(system_calls.GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
-void EndProcess(int status) {
-  RemoveTemporaryFile();
-  system_calls.exit(status);
-  std::abort();
-}
+void EndProcessNow(int status) { system_calls.exit(status); }
