@@ -7,6 +7,7 @@
 
 #include "platform/log_file.h"
 #include "platform/runtime_report.h"
+#include "platform/status_line.h"
 #include "platform/timestamp.h"
 
 namespace {
@@ -86,6 +87,8 @@ void RemoveTemporaryFile() {
   const std::string reason = RuntimeErrorReason(what, file, system_reason);
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
+  if (const std::string clearing = TakeStatusLineClearing(); !clearing.empty())
+    WriteStandardError(clearing);
   WriteStandardOutput(RuntimeErrorLine(location));
   WriteStandardError(reason);
   LogRuntimeError(location, what, file, system_reason);

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/password_input.h"
+#include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/option_list.h"
 #include "run/parameter_warnings.h"
@@ -52,26 +53,16 @@ class Progress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
       return;
     last_ = now;
-    const std::string text = "tarvex: " + std::to_string(done) + " of " +
-                             std::to_string(total_) + " operations done";
-    WriteErrorText("\r" + text);
-    shown_ = text.size();
+    ShowStatusLine("tarvex: " + std::to_string(done) + " of " + std::to_string(total_) +
+                   " operations done");
   }
-  void Clear() {
-    if (shown_ == 0) return;
-    std::string blank(shown_ + 2, ' ');
-    blank.front() = '\r';
-    blank.back() = '\r';
-    WriteErrorText(blank);
-    shown_ = 0;
-  }
+  void Clear() { ClearStatusLine(); }
 
  private:
   std::size_t total_;
   bool wanted_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point last_ = start_;
-  std::size_t shown_ = 0;
 };
 
 // Ends the run with 107, naming the batch and, when there is one, the line.

@@ -95,17 +95,31 @@ TEST_F(ProgressTest, AtATerminalALongBatchShowsItsCountAndClearsIt) {
   }
 }
 
-// A line refused after the progress line has shown: the line is cleared
-// before the refusal is written, which starts at the line's beginning.
-TEST_F(ProgressTest, ARefusalAfterTheCountShowsFindsTheLineCleared) {
-  Prepare("-ma -ua -pslow\n-ma -ub -pslow\n-ma -ua\n");
-  TerminalRun run(Tool(), {"-bjobs.txt"}, Dir(), Path("out"));
-  EXPECT_EQ(run.Wait(20), 103);
-  std::string shown = run.Shown();
-  if (shown.rfind(Shown(1), 0) == 0) shown.erase(0, Shown(1).size());
-  const std::string refusal = "tarvex: batch jobs.txt line 3: refused (103); nothing was written\r\n";
-  EXPECT_EQ(shown, Shown(2) + "\r" + std::string(Shown(2).size() - 1, ' ') + "\r" + refusal);
-  EXPECT_EQ(ReadFile("vellum.ini"), "");
+// A batch that ends early finds the count's line cleared before it says
+// why: a refused line, and the run-time error path too (its reason must not
+// run on from the end of the count). Nothing is written either way.
+TEST_F(ProgressTest, ABatchEndedAfterTheCountShowsFindsTheLineCleared) {
+  const struct {
+    const char* label;
+    std::string third;  // the line that ends the batch
+    int status;
+    std::string said;   // what standard error says then, as the terminal shows it
+  } cases[] = {
+      {"a refused line", "-ma -ua\n", 103,
+       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\r\n"},
+      {"the password library failing", "-ma -uc -pfail\n", 217,
+       "tarvex: the password library returned no encoded password\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Prepare("-ma -ua -pslow\n-ma -ub -pslow\n" + c.third);
+    TerminalRun run(Tool(), {"-bjobs.txt"}, Dir(), Path("out"));
+    EXPECT_EQ(run.Wait(20), c.status);
+    std::string shown = run.Shown();
+    if (shown.rfind(Shown(1), 0) == 0) shown.erase(0, Shown(1).size());
+    EXPECT_EQ(shown, Shown(2) + "\r" + std::string(Shown(2).size() - 1, ' ') + "\r" + c.said);
+    EXPECT_EQ(ReadFile("vellum.ini"), "");
+  }
 }
 
 // Standard error that is not a terminal never shows the count.
