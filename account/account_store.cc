@@ -19,7 +19,7 @@ namespace {
 // A line break in a name or value would forge lines of the file.
 void RefuseLineBreaks(const AccountStore& store, std::string_view text) {
   if (text.find_first_of("\r\n") != std::string_view::npos)
-    RuntimeError("cannot write a line break into", store.name, 0);
+    EndWithRuntimeError("cannot write a line break into", store.name, 0);
 }
 
 // A plan of many pieces (a batch leaves a short stretch of the old file
@@ -90,7 +90,7 @@ void CloseAccountFile(AccountStore* store) {
     const NewFilePlan plan = store->document.Plan();
     // Written as 8-bit text, a UTF-16 file would be ruined (with its mark,
     // Windows would write UTF-16 instead).
-    if (store->document.Facts().utf16) RuntimeError("cannot edit a UTF-16 file:", store->name, 0);
+    if (store->document.Facts().utf16) EndWithRuntimeError("cannot edit a UTF-16 file:", store->name, 0);
     if (plan.changed) {
       BeginAccountFileReplacement(*store->file);
       const bool read_short = plan.pieces.size() > kManyPieces;

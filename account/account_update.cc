@@ -12,7 +12,7 @@ std::string EncodedPasswordOf(const AccountRequest& request) {
   const std::string password = PasswordOf(request);
   const std::string encoded = password.empty() ? std::string() : EncodePassword(password.c_str());
   if (HasAccountControlByte(encoded))
-    RuntimeError("the password library returned a control character", "", 0);
+    EndWithRuntimeError("the password library returned a control character", "", 0);
   return encoded;
 }
 
@@ -51,7 +51,7 @@ AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::stri
     encoded = encode_held_password != nullptr ? encode_held_password()
                                               : EncodedPasswordOf(request);
     if (HasAccountControlByte(encoded))
-      RuntimeError("the password library returned a control character", "", 0);
+      EndWithRuntimeError("the password library returned a control character", "", 0);
   }
   ApplyRequest(*store, request, encoded);
 

@@ -39,8 +39,8 @@ void WaitForLock(const std::function<bool(LockHolder&)>& try_take, int wait_mill
                                      ? std::to_string(wait_milliseconds / 1000) + " seconds"
                                      : std::to_string(wait_milliseconds) + " ms";
       if (holder.by_run)
-        RuntimeError("another run held the lock for over " + waited + ":", holder.path, 0);
-      RuntimeError("another process held the file for over " + waited + ":", holder.path, 0);
+        EndWithRuntimeError("another run held the lock for over " + waited + ":", holder.path, 0);
+      EndWithRuntimeError("another process held the file for over " + waited + ":", holder.path, 0);
     }
     if (notice_on && !noticed && now >= notice_at) {
       WriteErrorLine(Notice(holder));

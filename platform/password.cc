@@ -9,6 +9,6 @@
 std::string EncodePassword(const char* plain) {
   const char* returned = MakePassword(plain);
   if (returned == nullptr || returned[0] == '\0')
-    RuntimeError("the password library returned no encoded password", "", 0);
+    EndWithRuntimeError("the password library returned no encoded password", "", 0);
   return returned;
 }

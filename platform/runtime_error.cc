@@ -80,7 +80,7 @@ void RemoveTemporaryFile() {
 
 }  // namespace
 
-[[gnu::noinline]] void RuntimeError(std::string_view what, std::string_view file,
+[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                     int error_number) {
   const std::uint32_t location = LocateInImage(__builtin_return_address(0));
   const std::string system_reason = error_number != 0 ? SystemErrorText(error_number) : "";

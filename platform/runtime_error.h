@@ -20,11 +20,11 @@ inline constexpr int kRuntimeErrorStatus = 217;
 // (a log that cannot be written any more is left as it is).
 // Removes the registered temporary file, then ends the process with 217.
 // Never calls back into the tool.
-[[noreturn]] void RuntimeError(std::string_view what, std::string_view file,
+[[noreturn]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                int error_number);
 
 // A file that must not outlive the process: removed when the process ends
-// through EndProcess or RuntimeError before ForgetTemporaryFile is called.
+// through EndProcess or EndWithRuntimeError before ForgetTemporaryFile is called.
 // One file at a time: registering another replaces the first.
 void RegisterTemporaryFile(const std::string& path);
 void ForgetTemporaryFile();

@@ -75,7 +75,7 @@ std::string OpenedPath(int fd, const std::string& name) {
   char target[PATH_MAX];
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t size = system_calls.readlink(self.c_str(), target, sizeof target);
-  if (size < 0 && errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+  if (size < 0 && errno != ENOENT) EndWithRuntimeError("cannot resolve", name, errno);
   if (size > 0 && static_cast<std::size_t>(size) < sizeof target && target[0] == '/') {
     std::string path(target, static_cast<std::size_t>(size));
     // The system marks a file removed since it was opened.
@@ -86,7 +86,7 @@ std::string OpenedPath(int fd, const std::string& name) {
   // file opened.
   char* real = system_calls.realpath(name.c_str(), nullptr);
   if (real == nullptr) {
-    if (errno != ENOENT) RuntimeError("cannot resolve", name, errno);
+    if (errno != ENOENT) EndWithRuntimeError("cannot resolve", name, errno);
     return "";
   }
   std::string path(real);
@@ -101,14 +101,14 @@ void OpenFolder(AccountFileHandle& file, const std::string& real_path) {
   file.base = std::move(split.Name);
   file.path = JoinFolderPath(directory, file.base);
   file.dir_fd = system_calls.open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-  if (file.dir_fd < 0) RuntimeError("cannot open the folder", directory, errno);
+  if (file.dir_fd < 0) EndWithRuntimeError("cannot open the folder", directory, errno);
 }
 
 // The folder's entry of the file's name, not followed; false when missing.
 bool EntryStatus(const AccountFileHandle& file, struct stat& status) {
   if (system_calls.fstatat(file.dir_fd, file.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
     return true;
-  if (errno != ENOENT) RuntimeError("cannot examine", file.path, errno);
+  if (errno != ENOENT) EndWithRuntimeError("cannot examine", file.path, errno);
   return false;
 }
 
@@ -131,17 +131,17 @@ Opened TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
   const int probe = system_calls.open(name.c_str(), O_PATH | O_CLOEXEC, 0);
   if (probe < 0) {
     if (errno == ENOENT) return Opened::kMissing;
-    RuntimeError("cannot open", name, errno);
+    EndWithRuntimeError("cannot open", name, errno);
   }
   struct stat opened;
-  if (system_calls.fstat(probe, &opened) != 0) RuntimeError("cannot examine", name, errno);
+  if (system_calls.fstat(probe, &opened) != 0) EndWithRuntimeError("cannot examine", name, errno);
   const std::string real_path = OpenedPath(probe, name);
   if (real_path.empty()) {
     system_calls.close(probe);  // gone meanwhile
     return Opened::kChanged;
   }
   // Refused before anything is created beside it.
-  if (!S_ISREG(opened.st_mode)) RuntimeError("not a regular file:", real_path, 0);
+  if (!S_ISREG(opened.st_mode)) EndWithRuntimeError("not a regular file:", real_path, 0);
 
   OpenFolder(file, real_path);
   struct stat entry;
@@ -149,9 +149,9 @@ Opened TryOpenNamedFile(AccountFileHandle& file, const std::string& name) {
   if (same) {
     file.fd = system_calls.openat(file.dir_fd, file.base.c_str(),
                                   O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0);
-    if (file.fd < 0 && errno != ENOENT && errno != ELOOP) RuntimeError("cannot open", file.path, errno);
+    if (file.fd < 0 && errno != ENOENT && errno != ELOOP) EndWithRuntimeError("cannot open", file.path, errno);
     if (file.fd >= 0 && system_calls.fstat(file.fd, &file.status) != 0)
-      RuntimeError("cannot examine", file.path, errno);
+      EndWithRuntimeError("cannot examine", file.path, errno);
     same = file.fd >= 0 && SameFile(file.status, opened);
   }
   system_calls.close(probe);
@@ -168,7 +168,7 @@ bool OpenNamedFile(AccountFileHandle& file, const std::string& name) {
     const Opened opened = TryOpenNamedFile(file, name);
     if (opened != Opened::kChanged) return opened == Opened::kFile;
   }
-  RuntimeError("changed by another program while being opened:", name, 0);
+  EndWithRuntimeError("changed by another program while being opened:", name, 0);
 }
 
 // True when the lock file this run holds is still the one named NAME.lock:
@@ -177,9 +177,9 @@ bool LockStillNamed(const AccountFileHandle& file) {
   struct stat held;
   struct stat named;
   if (system_calls.fstat(file.lock_fd, &held) != 0)
-    RuntimeError("cannot examine", file.lock_path, errno);
+    EndWithRuntimeError("cannot examine", file.lock_path, errno);
   if (system_calls.fstatat(file.dir_fd, file.lock_base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) RuntimeError("cannot examine", file.lock_path, errno);
+    if (errno != ENOENT) EndWithRuntimeError("cannot examine", file.lock_path, errno);
     return false;
   }
   return SameFile(held, named);
@@ -200,9 +200,9 @@ bool Reopen(AccountFileHandle& file, const std::string& name) {
   struct stat old_folder;
   struct stat new_folder;
   if (system_calls.fstat(file.dir_fd, &old_folder) != 0)
-    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+    EndWithRuntimeError("cannot examine", DirectoryOf(file.path), errno);
   if (system_calls.fstat(again.dir_fd, &new_folder) != 0)
-    RuntimeError("cannot examine", DirectoryOf(again.path), errno);
+    EndWithRuntimeError("cannot examine", DirectoryOf(again.path), errno);
   if (again.base != file.base || !SameFile(old_folder, new_folder)) CloseIfOpen(file.lock_fd);
   CloseIfOpen(file.fd);
   CloseIfOpen(file.dir_fd);
@@ -222,7 +222,7 @@ bool Reopen(AccountFileHandle& file, const std::string& name) {
 void OpenLockFile(AccountFileHandle& file) {
   struct stat folder;
   if (system_calls.fstat(file.dir_fd, &folder) != 0)
-    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+    EndWithRuntimeError("cannot examine", DirectoryOf(file.path), errno);
   // What a new file in the folder gets without being given anything.
   const uid_t new_owner = system_calls.geteuid();
   const gid_t new_group = (folder.st_mode & S_ISGID) != 0 ? folder.st_gid : system_calls.getegid();
@@ -233,18 +233,18 @@ void OpenLockFile(AccountFileHandle& file) {
   file.lock_fd = system_calls.openat(
       file.dir_fd, file.lock_base.c_str(),
       O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, first_mode);
-  if (file.lock_fd < 0) RuntimeError("cannot open the lock", file.lock_path, errno);
+  if (file.lock_fd < 0) EndWithRuntimeError("cannot open the lock", file.lock_path, errno);
   if (new_owner == file.status.st_uid && new_group == file.status.st_gid) return;
   struct stat lock;
   if (system_calls.fstat(file.lock_fd, &lock) != 0)
-    RuntimeError("cannot examine", file.lock_path, errno);
+    EndWithRuntimeError("cannot examine", file.lock_path, errno);
   // Only a lock file this process could have made is given away.
   if (lock.st_uid != new_owner || lock.st_gid != new_group) return;
   if (system_calls.fchown(file.lock_fd, file.status.st_uid, file.status.st_gid) != 0 &&
       system_calls.fchown(file.lock_fd, static_cast<uid_t>(-1), file.status.st_gid) != 0)
     return;  // neither is the process's to give: it stays without group access
   if (mode != first_mode && system_calls.fchmod(file.lock_fd, mode) != 0)
-    RuntimeError("cannot set the permissions of", file.lock_path, errno);
+    EndWithRuntimeError("cannot set the permissions of", file.lock_path, errno);
 }
 
 // Takes the lock file NAME.lock, then an flock on the account file itself,
@@ -280,7 +280,7 @@ bool TakeLock(AccountFileHandle& file, const std::string& name) {
       }
       if (StillInPlace(file)) return true;
       if (++reopened == kOpenAttempts)
-        RuntimeError("changed by another program while being opened:", name, 0);
+        EndWithRuntimeError("changed by another program while being opened:", name, 0);
       if (!Reopen(file, name)) {
         missing = true;
         return true;
@@ -319,12 +319,12 @@ std::vector<std::string> AttributeNames(int fd, const std::string& path) {
   for (;;) {
     const ssize_t size = system_calls.flistxattr(fd, nullptr, 0);
     if (size < 0 && errno == ENOTSUP) return {};
-    if (size < 0) RuntimeError("cannot list the attributes of", path, errno);
+    if (size < 0) EndWithRuntimeError("cannot list the attributes of", path, errno);
     if (size == 0) return {};
     std::string names(static_cast<std::size_t>(size), '\0');
     const ssize_t got = system_calls.flistxattr(fd, names.data(), names.size());
     if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
-    if (got < 0) RuntimeError("cannot list the attributes of", path, errno);
+    if (got < 0) EndWithRuntimeError("cannot list the attributes of", path, errno);
     std::vector<std::string> list;
     for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
       const std::size_t end = names.find('\0', at);
@@ -340,12 +340,12 @@ std::optional<std::string> AttributeValue(int fd, const std::string& name, const
   for (;;) {
     const ssize_t size = system_calls.fgetxattr(fd, name.c_str(), nullptr, 0);
     if (size < 0 && errno == ENODATA) return std::nullopt;
-    if (size < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
+    if (size < 0) EndWithRuntimeError("cannot read the attribute " + name + " of", path, errno);
     std::string value(static_cast<std::size_t>(size), '\0');
     const ssize_t got = system_calls.fgetxattr(fd, name.c_str(), value.data(), value.size());
     if (got < 0 && errno == ERANGE) continue;
     if (got < 0 && errno == ENODATA) return std::nullopt;
-    if (got < 0) RuntimeError("cannot read the attribute " + name + " of", path, errno);
+    if (got < 0) EndWithRuntimeError("cannot read the attribute " + name + " of", path, errno);
     value.resize(static_cast<std::size_t>(got));
     return value;
   }
@@ -360,13 +360,13 @@ void CopyAttributes(AccountFileHandle& file) {
   for (const std::string& name : AttributeNames(file.new_fd, file.new_path)) {
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     if (system_calls.fremovexattr(file.new_fd, name.c_str()) != 0 && errno != ENODATA)
-      RuntimeError("cannot remove the attribute " + name + " from", file.new_path, errno);
+      EndWithRuntimeError("cannot remove the attribute " + name + " from", file.new_path, errno);
   }
   for (const std::string& name : names) {
     const std::optional<std::string> value = AttributeValue(file.fd, name, file.path);
     if (!value || AttributeValue(file.new_fd, name, file.new_path) == value) continue;
     if (system_calls.fsetxattr(file.new_fd, name.c_str(), value->data(), value->size(), 0) != 0)
-      RuntimeError("cannot give the attribute " + name + " of " + file.path + " to", file.new_path,
+      EndWithRuntimeError("cannot give the attribute " + name + " of " + file.path + " to", file.new_path,
                    errno);
   }
 }
@@ -380,7 +380,7 @@ bool MayGiveOwnerAndGroup(const AccountFileHandle& file, const struct stat& stat
   if (status.st_uid != system_calls.geteuid()) return false;
   struct stat folder;
   if (system_calls.fstat(file.dir_fd, &folder) != 0)
-    RuntimeError("cannot examine", DirectoryOf(file.path), errno);
+    EndWithRuntimeError("cannot examine", DirectoryOf(file.path), errno);
   if (status.st_gid == system_calls.getegid() ||
       ((folder.st_mode & S_ISGID) != 0 && status.st_gid == folder.st_gid))
     return true;
@@ -401,7 +401,7 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   // What the commit compares against is the file as it is under the lock:
   // a writer that took the lock before this run may have changed it.
   if (system_calls.fstat(file->fd, &file->status) != 0)
-    RuntimeError("cannot examine", file->path, errno);
+    EndWithRuntimeError("cannot examine", file->path, errno);
   // Under the lock, what another run of ours left here is a leftover.
   ClearLeftovers(*file);
   system_calls.posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -413,20 +413,20 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
   for (;;) {
     const ssize_t got = system_calls.pread(file.fd, buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) RuntimeError("cannot read", file.path, errno);
+    if (errno != EINTR) EndWithRuntimeError("cannot read", file.path, errno);
   }
 }
 
 void BeginAccountFileReplacement(AccountFileHandle& file) {
   struct stat status;
-  if (system_calls.fstat(file.fd, &status) != 0) RuntimeError("cannot examine", file.path, errno);
+  if (system_calls.fstat(file.fd, &status) != 0) EndWithRuntimeError("cannot examine", file.path, errno);
   // A rename would leave the other names holding the old contents.
-  if (status.st_nlink > 1) RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+  if (status.st_nlink > 1) EndWithRuntimeError("cannot replace a file with other hard links:", file.path, 0);
   // A rename needs only the folder's permission; the file's own, which
   // protects it, must allow the change too, as for a write in place.
   if (system_calls.faccessat(file.dir_fd, file.base.c_str(), W_OK,
                              AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-    RuntimeError("cannot write", file.path, errno);
+    EndWithRuntimeError("cannot write", file.path, errno);
   // The replacement must keep the file's owner and group (the server may
   // read the file as its owner); said before anything is written.
   if (!MayGiveOwnerAndGroup(file, status)) {
@@ -438,7 +438,7 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
       advice.append(owner->pw_name);
     else
       advice.append("#").append(std::to_string(status.st_uid));
-    RuntimeError("cannot give a new file the owner and group of", advice, 0);
+    EndWithRuntimeError("cannot give a new file the owner and group of", advice, 0);
   }
   // The replacement gets the file's own permission bits at the commit.
   file.new_base = NewContentsName(file.base, static_cast<std::uint64_t>(system_calls.getpid()));
@@ -446,13 +446,13 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
   file.new_fd =
       system_calls.openat(file.dir_fd, file.new_base.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (file.new_fd < 0) RuntimeError("cannot create", file.new_path, errno);
+  if (file.new_fd < 0) EndWithRuntimeError("cannot create", file.new_path, errno);
   RegisterTemporaryFile(file.new_path);
   AccountFileHandle* const handle = &file;
   file.writer.emplace(
       [handle](std::string_view bytes) {
         if (const int error = WriteAllToDescriptor(handle->new_fd, bytes))
-          RuntimeError("cannot write", handle->new_path, error);
+          EndWithRuntimeError("cannot write", handle->new_path, error);
       },
       [handle](std::uint64_t offset, char* buffer, std::size_t size) {
         return ReadAccountFile(*handle, offset, buffer, size);
@@ -474,12 +474,12 @@ void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint6
       // Not every file system copies in the kernel.
       if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
         if (!file.writer->Copy(static_cast<std::uint64_t>(from), length))
-          RuntimeError("changed by another program during the run:", file.path, 0);
+          EndWithRuntimeError("changed by another program during the run:", file.path, 0);
         return;
       }
-      RuntimeError("cannot write", file.new_path, errno);
+      EndWithRuntimeError("cannot write", file.new_path, errno);
     }
-    if (copied == 0) RuntimeError("changed by another program during the run:", file.path, 0);
+    if (copied == 0) EndWithRuntimeError("changed by another program during the run:", file.path, 0);
     length -= static_cast<std::uint64_t>(copied);
   }
 }
@@ -488,24 +488,24 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
   file.writer->Flush();
   struct stat made;
   if (system_calls.fstat(file.new_fd, &made) != 0)
-    RuntimeError("cannot examine", file.new_path, errno);
+    EndWithRuntimeError("cannot examine", file.new_path, errno);
   if ((made.st_uid != file.status.st_uid || made.st_gid != file.status.st_gid) &&
       system_calls.fchown(file.new_fd, file.status.st_uid, file.status.st_gid) != 0)
-    RuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
+    EndWithRuntimeError("cannot give the owner and group of " + file.path + " to", file.new_path, errno);
   CopyAttributes(file);
   // Last: fchown may clear the set-user-ID and set-group-ID bits, and an
   // access control list sets the permission bits its own way.
   if (system_calls.fchmod(file.new_fd, file.status.st_mode & 07777) != 0)
-    RuntimeError("cannot set the permissions of", file.new_path, errno);
-  if (system_calls.fsync(file.new_fd) != 0) RuntimeError("cannot flush", file.new_path, errno);
+    EndWithRuntimeError("cannot set the permissions of", file.new_path, errno);
+  if (system_calls.fsync(file.new_fd) != 0) EndWithRuntimeError("cannot flush", file.new_path, errno);
   const int closed = system_calls.close(file.new_fd);
   file.new_fd = -1;
-  if (closed != 0) RuntimeError("cannot close", file.new_path, errno);
+  if (closed != 0) EndWithRuntimeError("cannot close", file.new_path, errno);
   // Opened before the rename, so that a folder that cannot be flushed stops
   // the run while the file is still the old one.
   const std::string directory = DirectoryOf(file.path);
   const int sync_fd = system_calls.openat(file.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (sync_fd < 0) RuntimeError("cannot open the folder", directory, errno);
+  if (sync_fd < 0) EndWithRuntimeError("cannot open the folder", directory, errno);
 
   // The file read must still be the one in place, unchanged: a program
   // that does not take the lock may have replaced it.
@@ -514,16 +514,16 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
                     current.st_size == file.status.st_size &&
                     current.st_mtim.tv_sec == file.status.st_mtim.tv_sec &&
                     current.st_mtim.tv_nsec == file.status.st_mtim.tv_nsec;
-  if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
+  if (!same) EndWithRuntimeError("changed by another program during the run:", file.path, 0);
 
   if (system_calls.renameat(file.dir_fd, file.new_base.c_str(), file.dir_fd, file.base.c_str()) !=
       0)
-    RuntimeError("cannot rename " + file.new_path + " to", file.path, errno);
+    EndWithRuntimeError("cannot rename " + file.new_path + " to", file.path, errno);
   ForgetTemporaryFile();
 
   // The rename itself reaches the disk with the folder.
   if (system_calls.fsync(sync_fd) != 0)
-    RuntimeError("cannot flush the directory", directory, errno);
+    EndWithRuntimeError("cannot flush the directory", directory, errno);
   system_calls.close(sync_fd);
 }
 

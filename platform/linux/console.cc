@@ -13,7 +13,7 @@ void WriteConsoleLine(std::string_view text) {
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
   if (const int error = WriteAllToDescriptor(STDOUT_FILENO, line))
-    RuntimeError("cannot write to", "standard output", error);
+    EndWithRuntimeError("cannot write to", "standard output", error);
 }
 
 void WriteErrorLine(std::string_view text) {

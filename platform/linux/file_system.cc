@@ -12,5 +12,5 @@ bool FileExists(const std::string& name) {
   if (system_calls.stat(name.c_str(), &status) == 0) return !S_ISDIR(status.st_mode);
   // ENOTDIR: a file stands where the name needs a folder.
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  RuntimeError("cannot examine", name, errno);
+  EndWithRuntimeError("cannot examine", name, errno);
 }

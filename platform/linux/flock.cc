@@ -11,7 +11,7 @@ bool TryFlock(int fd, const std::string& path) {
   for (;;) {
     if (system_calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) RuntimeError("cannot lock", path, errno);
+    if (errno != EWOULDBLOCK) EndWithRuntimeError("cannot lock", path, errno);
     return false;
   }
 }

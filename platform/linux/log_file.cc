@@ -40,18 +40,18 @@ bool StillNamedBy(int fd, const std::string& path) {
 // Cuts the file at its end-of-file mark, if any.
 void CutAtEndOfFileMark(int fd, const std::string& path) {
   struct stat status {};
-  if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+  if (system_calls.fstat(fd, &status) != 0) EndWithRuntimeError("cannot examine", path, errno);
   const std::optional<std::uint64_t> mark = EndOfFileMarkAt(
       static_cast<std::uint64_t>(status.st_size),
       [fd, &path](std::uint64_t offset, char* buffer, std::size_t size) {
         for (;;) {
           const ssize_t got = system_calls.pread(fd, buffer, size, static_cast<off_t>(offset));
           if (got >= 0) return static_cast<std::size_t>(got);
-          if (errno != EINTR) RuntimeError("cannot read", path, errno);
+          if (errno != EINTR) EndWithRuntimeError("cannot read", path, errno);
         }
       });
   if (mark && system_calls.ftruncate(fd, static_cast<off_t>(*mark)) != 0)
-    RuntimeError("cannot cut", path, errno);
+    EndWithRuntimeError("cannot cut", path, errno);
 }
 
 }  // namespace
@@ -70,11 +70,11 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
       while (fd < 0 && errno == EINTR);
       // A lease held by another process: wait as for a lock.
       if (fd < 0 && errno == EWOULDBLOCK) return false;
-      if (fd < 0) RuntimeError("cannot open", path, errno);
+      if (fd < 0) EndWithRuntimeError("cannot open", path, errno);
       struct stat status {};
-      if (system_calls.fstat(fd, &status) != 0) RuntimeError("cannot examine", path, errno);
+      if (system_calls.fstat(fd, &status) != 0) EndWithRuntimeError("cannot examine", path, errno);
       // Records written to anything else would be lost or could block.
-      if (!S_ISREG(status.st_mode)) RuntimeError("not a regular file:", path, 0);
+      if (!S_ISREG(status.st_mode)) EndWithRuntimeError("not a regular file:", path, 0);
     }
     if (!TryFlock(fd, path)) return false;
     if (StillNamedBy(fd, path)) return true;
@@ -90,7 +90,7 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
   if (const int error = WriteAllToDescriptor(file.Descriptor, bytes))
-    RuntimeError("cannot write to", file.Path, error);
+    EndWithRuntimeError("cannot write to", file.Path, error);
 }
 
 void AppendToHeldLogFile(std::string_view bytes) {
@@ -104,5 +104,5 @@ void CloseLogFile(LogFileHandle* file) {
   const std::string path = std::move(file->Path);
   delete file;
   // Linux closes the descriptor even when close reports EINTR.
-  if (system_calls.close(fd) != 0 && errno != EINTR) RuntimeError("cannot close", path, errno);
+  if (system_calls.close(fd) != 0 && errno != EINTR) EndWithRuntimeError("cannot close", path, errno);
 }

@@ -16,7 +16,7 @@ std::string ReadExecutablePath() {
   std::string path(256, '\0');
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) RuntimeError("cannot read the executable's path", "/proc/self/exe", errno);
+    if (length < 0) EndWithRuntimeError("cannot read the executable's path", "/proc/self/exe", errno);
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));
       return path;

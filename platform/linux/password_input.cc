@@ -147,7 +147,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
     }
     caught_signal = 0;
     const LineRead read = ReadLine(buffer, size);
-    if (read.error_number != 0) RuntimeError("cannot read", "standard input", read.error_number);
+    if (read.error_number != 0) EndWithRuntimeError("cannot read", "standard input", read.error_number);
     return read.line;
   }
 
@@ -160,7 +160,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
       const int error = errno;
       UnwatchSignals(previous, watched);
-      RuntimeError("cannot read the settings of the terminal on", "standard input", error);
+      EndWithRuntimeError("cannot read the settings of the terminal on", "standard input", error);
     }
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
@@ -175,7 +175,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
         ResendSignal(signal_number);
         continue;
       }
-      RuntimeError("cannot switch off the echo of the terminal on", "standard input", error);
+      EndWithRuntimeError("cannot switch off the echo of the terminal on", "standard input", error);
     }
 
     bool opened = false;
@@ -194,7 +194,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
     UnwatchSignals(previous, watched);
 
     if (!restored)
-      RuntimeError("cannot switch the echo back on for the terminal on", "standard input",
+      EndWithRuntimeError("cannot switch the echo back on for the terminal on", "standard input",
                    restore_error);
     if (signal_number != 0) {
       if (!IsStopSignal(signal_number)) WipeSecret(buffer, size);
@@ -202,7 +202,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
       // Continued after a stop that broke the line: it is typed again.
       if (read.interrupted) continue;
     }
-    if (read.error_number != 0) RuntimeError("cannot read", "standard input", read.error_number);
+    if (read.error_number != 0) EndWithRuntimeError("cannot read", "standard input", read.error_number);
     return read.line;
   }
 }

@@ -16,10 +16,10 @@ void ProtectSecretsOfProcess() {
   // says (a pipe to a crash reporter ignores the size limit), and ptrace
   // and /proc/PID/mem need the privileges of the superuser.
   if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
-    RuntimeError("cannot keep the password out of core files:", "prctl", errno);
+    EndWithRuntimeError("cannot keep the password out of core files:", "prctl", errno);
   const rlimit none{0, 0};
   if (setrlimit(RLIMIT_CORE, &none) != 0)
-    RuntimeError("cannot keep the password out of core files:", "setrlimit", errno);
+    EndWithRuntimeError("cannot keep the password out of core files:", "setrlimit", errno);
 }
 
 void ExcludeFromDumps(void* memory, std::size_t size) {

@@ -21,11 +21,11 @@ void OccupyClosedStandardDescriptors() {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     int placeholder = open("/dev/null", O_RDONLY);
     if (placeholder < 0) placeholder = open("/", O_RDONLY | O_DIRECTORY);
-    if (placeholder < 0) RuntimeError("cannot open a placeholder for descriptor", std::to_string(fd), errno);
+    if (placeholder < 0) EndWithRuntimeError("cannot open a placeholder for descriptor", std::to_string(fd), errno);
     if (placeholder != fd) {
       // Lower descriptors were free; the loop fills them in order, so this
       // only happens when something else holds the lower one already.
-      if (dup2(placeholder, fd) < 0) RuntimeError("cannot occupy descriptor", std::to_string(fd), errno);
+      if (dup2(placeholder, fd) < 0) EndWithRuntimeError("cannot occupy descriptor", std::to_string(fd), errno);
       close(placeholder);
     }
   }

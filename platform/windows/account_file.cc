@@ -146,7 +146,7 @@ void CarryOver(AccountFileHandle& file) {
   // A file system without security descriptors has nothing to carry over.
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return;
   if (error != ERROR_SUCCESS)
-    RuntimeError("cannot read the access rights of", file.path, static_cast<int>(error));
+    EndWithRuntimeError("cannot read the access rights of", file.path, static_cast<int>(error));
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   SECURITY_INFORMATION which = 0;
@@ -165,7 +165,7 @@ void CarryOver(AccountFileHandle& file) {
   // Another owner can be given only by a process with the right to restore
   // files; without it the file is left to its owner.
   if (error != ERROR_SUCCESS)
-    RuntimeError("cannot give the owner and access rights of " + file.path + " to",
+    EndWithRuntimeError("cannot give the owner and access rights of " + file.path + " to",
                  file.new_path, static_cast<int>(error));
 }
 
@@ -181,7 +181,7 @@ bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
   if (probe == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-    RuntimeError("cannot examine", file.path, static_cast<int>(error));
+    EndWithRuntimeError("cannot examine", file.path, static_cast<int>(error));
   }
   const DWORD type = system_calls.GetFileType(probe);
   BY_HANDLE_FILE_INFORMATION status{};
@@ -189,14 +189,14 @@ bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
       type == FILE_TYPE_DISK && system_calls.GetFileInformationByHandle(probe, &status);
   const DWORD error = GetLastError();
   system_calls.CloseHandle(probe);
-  if (type != FILE_TYPE_DISK) RuntimeError("not a regular file:", file.path, 0);
-  if (!examined) RuntimeError("cannot examine", file.path, static_cast<int>(error));
+  if (type != FILE_TYPE_DISK) EndWithRuntimeError("not a regular file:", file.path, 0);
+  if (!examined) EndWithRuntimeError("cannot examine", file.path, static_cast<int>(error));
   if ((status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    RuntimeError("not a regular file:", file.path, 0);
+    EndWithRuntimeError("not a regular file:", file.path, 0);
   // A symbolic link or junction: the replacement would take the link's
   // place and leave its target as it was.
   if ((status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-    RuntimeError("cannot replace a linked file:", file.path, 0);
+    EndWithRuntimeError("cannot replace a linked file:", file.path, 0);
   return true;
 }
 
@@ -243,12 +243,12 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   ClearLeftovers(*file);
   if (!OpenForReading(*file)) return nullptr;
   if (system_calls.GetFileType(file->file) != FILE_TYPE_DISK)
-    RuntimeError("not a regular file:", file->path, 0);
+    EndWithRuntimeError("not a regular file:", file->path, 0);
   if (!system_calls.GetFileInformationByHandle(file->file, &file->status))
     Fail("cannot examine", file->path);
   // Planted after the first look: the handle is the link itself.
   if ((file->status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-    RuntimeError("cannot replace a linked file:", file->path, 0);
+    EndWithRuntimeError("cannot replace a linked file:", file->path, 0);
   file->existed = true;
   return file.release();
 }
@@ -276,10 +276,10 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
       Fail("cannot examine", file.path);
     // A rename would leave the other names holding the old contents.
     if (status.nNumberOfLinks > 1)
-      RuntimeError("cannot replace a file with other hard links:", file.path, 0);
+      EndWithRuntimeError("cannot replace a file with other hard links:", file.path, 0);
     // The profile functions refuse to write a read-only file; so does the tool.
     if ((status.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-      RuntimeError("cannot write a read-only file:", file.path, 0);
+      EndWithRuntimeError("cannot write a read-only file:", file.path, 0);
     // A rename needs only the folder's permission; the file's own access
     // control list, which protects it, must allow the change too, as for a
     // write in place. Opening it for writing asks the system, and writes
@@ -291,7 +291,7 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
       const DWORD error = GetLastError();
       // Another program holding the file is waited for at the commit.
       if (error != ERROR_SHARING_VIOLATION)
-        RuntimeError("cannot write", file.path, static_cast<int>(error));
+        EndWithRuntimeError("cannot write", file.path, static_cast<int>(error));
     } else {
       system_calls.CloseHandle(writable);
     }
@@ -308,7 +308,7 @@ void BeginAccountFileReplacement(AccountFileHandle& file) {
   file.writer.emplace(
       [handle](std::string_view bytes) {
         if (const DWORD error = WriteAllToHandle(handle->new_file, bytes))
-          RuntimeError("cannot write", handle->new_path, static_cast<int>(error));
+          EndWithRuntimeError("cannot write", handle->new_path, static_cast<int>(error));
       },
       [handle](std::uint64_t offset, char* buffer, std::size_t size) {
         return ReadAccountFile(*handle, offset, buffer, size);
@@ -321,7 +321,7 @@ void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
   if (!file.writer->Copy(offset, length))
-    RuntimeError("changed by another program during the run:", file.path, 0);
+    EndWithRuntimeError("changed by another program during the run:", file.path, 0);
 }
 
 void CommitAccountFileReplacement(AccountFileHandle& file) {
@@ -350,7 +350,7 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) Fail("cannot examine", file.path);
     same = !file.existed;
   }
-  if (!same) RuntimeError("changed by another program during the run:", file.path, 0);
+  if (!same) EndWithRuntimeError("changed by another program during the run:", file.path, 0);
   if (file.existed) {
     system_calls.CloseHandle(file.file);
     file.file = INVALID_HANDLE_VALUE;
@@ -368,7 +368,7 @@ void CommitAccountFileReplacement(AccountFileHandle& file) {
           holder = HeldByAnotherProgram(file.path);
           return false;
         }
-        RuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
+        EndWithRuntimeError("cannot rename " + file.new_path + " to", file.path, static_cast<int>(error));
       },
       file.wait_milliseconds);
   ForgetTemporaryFile();

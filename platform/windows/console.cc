@@ -15,7 +15,7 @@ void WriteConsoleLine(std::string_view text) {
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
   if (const DWORD error = WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), line))
-    RuntimeError("cannot write to", "standard output", static_cast<int>(error));
+    EndWithRuntimeError("cannot write to", "standard output", static_cast<int>(error));
 }
 
 void WriteErrorLine(std::string_view text) {

@@ -11,5 +11,5 @@
 
 // Always inlined, so that the run-time error locates the caller, not this.
 [[noreturn, gnu::always_inline]] inline void Fail(std::string_view what, const std::string& path) {
-  RuntimeError(what, path, static_cast<int>(GetLastError()));
+  EndWithRuntimeError(what, path, static_cast<int>(GetLastError()));
 }

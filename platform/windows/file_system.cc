@@ -39,5 +39,5 @@ bool FileExists(const std::string& name) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
       error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME)
     return false;
-  RuntimeError("cannot examine", name, static_cast<int>(error));
+  EndWithRuntimeError("cannot examine", name, static_cast<int>(error));
 }

@@ -65,7 +65,7 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
     Fail("cannot open", path);
   }, wait_milliseconds);
   if (system_calls.GetFileType(file) != FILE_TYPE_DISK)
-    RuntimeError("not a regular file:", path, 0);
+    EndWithRuntimeError("not a regular file:", path, 0);
   CutAtEndOfFileMark(file, path);
   held_log = new LogFileHandle{file, path};
   return held_log;
@@ -73,7 +73,7 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
 
 void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
   if (const DWORD error = WriteAllToHandle(file.File, bytes))
-    RuntimeError("cannot write to", file.Path, static_cast<int>(error));
+    EndWithRuntimeError("cannot write to", file.Path, static_cast<int>(error));
 }
 
 void AppendToHeldLogFile(std::string_view bytes) {

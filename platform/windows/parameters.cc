@@ -17,7 +17,7 @@ std::string ReadExecutablePath() {
   for (;;) {
     const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0)
-      RuntimeError("cannot read the executable's path", "", static_cast<int>(GetLastError()));
+      EndWithRuntimeError("cannot read the executable's path", "", static_cast<int>(GetLastError()));
     // A path that fills the buffer was cut.
     if (length < path.size()) {
       path.resize(length);

@@ -68,7 +68,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
       return {PasswordLineStatus::EndOfInput, 0};
     }
     const PasswordLine line = ReadLine(input, buffer, size, error);
-    if (error != 0) RuntimeError("cannot read", "standard input", static_cast<int>(error));
+    if (error != 0) EndWithRuntimeError("cannot read", "standard input", static_cast<int>(error));
     return line;
   }
 
@@ -85,7 +85,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
   if (!SetConsoleMode(input, quiet)) {
     const DWORD failure = GetLastError();
     SetConsoleCtrlHandler(PutConsoleBack, FALSE);
-    RuntimeError("cannot switch off the echo of the console on", "standard input",
+    EndWithRuntimeError("cannot switch off the echo of the console on", "standard input",
                  static_cast<int>(failure));
   }
   InterlockedExchange(&mode_changed, 1);
@@ -113,9 +113,9 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
   line_buffer = nullptr;
 
   if (!restored)
-    RuntimeError("cannot switch the echo back on for the console on", "standard input",
+    EndWithRuntimeError("cannot switch the echo back on for the console on", "standard input",
                  static_cast<int>(restore_error));
-  if (error != 0) RuntimeError("cannot read", "standard input", static_cast<int>(error));
+  if (error != 0) EndWithRuntimeError("cannot read", "standard input", static_cast<int>(error));
   return line;
 }
 
