@@ -4,6 +4,7 @@
 // reports its refusals.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "account/account_request.h"
@@ -15,9 +16,12 @@ struct AccountStore;
 // library's text cannot be stored.
 std::string EncodedPasswordOf(const AccountRequest& request);
 
-// Stages the request on the open store. False, with nothing staged, when
-// an add finds the account there (103).
-bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded);
+// Stages the request on the open store, the password given by encode, which
+// is called once the account is known to take the request and before the
+// first key is staged (never for a delete). False, with nothing staged and
+// nothing encoded, when an add finds the account there (103).
+bool ApplyRequest(AccountStore& store, const AccountRequest& request,
+                  const std::function<std::string()>& encode);
 
 // How UpdateAccount ended.
 enum class AccountUpdateResult {
@@ -27,9 +31,10 @@ enum class AccountUpdateResult {
 };
 
 // Carries out the request on the account file file_name, the request
-// already checked for the refusals that need no file (RefusalOf). The password is encoded before the
-// first write: by encode_held_password when it is given (the password read
-// from standard input), otherwise from the request. A test run (test_run)
+// already checked for the refusals that need no file (RefusalOf). The
+// password is encoded before the first write: by encode_held_password when
+// it is given (the password read from standard input), otherwise from the
+// request. A test run (test_run)
 // writes nothing. A refused update leaves the file as it was and unlocked;
 // the caller reports it. A platform failure ends the process through the
 // run-time error path.

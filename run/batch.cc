@@ -202,9 +202,8 @@ void RunBatch(const std::string& source) {
   for (std::size_t i = 0; i < operations.size(); ++i) {
     Operation& operation = operations[i];
     // One password at a time: the library need not be safe for threads.
-    std::string encoded = EncodedPasswordOf(operation.request);
-    const bool applied = ApplyRequest(*store, operation.request, encoded);
-    WipeSecret(encoded.data(), encoded.size());
+    const bool applied = ApplyRequest(*store, operation.request,
+                                      [&] { return EncodedPasswordOf(operation.request); });
     if (!applied) {
       progress.Clear();
       ReleaseAccountFile(store);
