@@ -12,12 +12,6 @@ const std::string kBefore = "[GLOBAL]\r\nVersion=1\r\n[USER=alice]\r\nGroup=staf
 
 class BatchTest : public LogTest {
  protected:
-  std::string Refusal(int code, const std::string& message, const std::string& user,
-                      const std::string& password, const std::string& group,
-                      const std::string& mode) const {
-    return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
-  }
-
   // Writes the batch file readable by its owner alone, as a batch that
   // holds passwords should be.
   void WriteBatch(const std::string& name, const std::string& text) const {

@@ -87,3 +87,9 @@ bool ToolTest::HasNewContents(std::string_view folder) const {
     if (name.find(".tarvex-new") != std::string::npos) return true;
   return false;
 }
+
+std::string ToolTest::Refusal(int code, const std::string& message, const std::string& user,
+                              const std::string& password, const std::string& group,
+                              const std::string& mode) const {
+  return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
+}

@@ -60,6 +60,12 @@ class ToolTest : public ScratchDirTest {
   // The tool's full path.
   std::string Tool() const { return Path(TARVEX_EXECUTABLE_NAME); }
 
+  // What a run refused on the account file vellum.ini of Dir() prints
+  // (RefusalOutput below).
+  std::string Refusal(int code, const std::string& message, const std::string& user,
+                      const std::string& password, const std::string& group,
+                      const std::string& mode) const;
+
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
   // True when a run's new-contents file ("NAME.tarvex-new.<number>") is in

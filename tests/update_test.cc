@@ -46,13 +46,6 @@ bool IsRuntimeErrorLine(const std::string& text) {
 
 class UpdateTest : public ToolTest {
  protected:
-  // The usage text and the error block of a refusal.
-  std::string Refusal(int code, const std::string& message, const std::string& user,
-                      const std::string& password, const std::string& group,
-                      const std::string& mode) const {
-    return RefusalOutput(code, message, user, password, group, mode, Path("vellum.ini"));
-  }
-
   std::string StoredPassword(const std::string& user) const {
     return StoredPasswordOf(ReadFile("vellum.ini"), user);
   }
