@@ -17,8 +17,14 @@ key='HKCU\Control Panel\International'
 restore=()
 cleanup() {
   local value
+  # A value that was not there is removed again: left empty, it would make
+  # the next run's stamps fall back to the built-in pictures.
   for value in "${restore[@]}"; do
-    LANG=en_US.UTF-8 wine reg add "$key" /v "${value%%=*}" /d "${value#*=}" /f >/dev/null 2>&1
+    if [ -n "${value#*=}" ]; then
+      LANG=en_US.UTF-8 wine reg add "$key" /v "${value%%=*}" /d "${value#*=}" /f >/dev/null 2>&1
+    else
+      LANG=en_US.UTF-8 wine reg delete "$key" /v "${value%%=*}" /f >/dev/null 2>&1
+    fi
   done
   rm -rf "$scratch"
 }
