@@ -56,7 +56,7 @@ AccountStore* OpenAccountFile(const std::string& file_name) {
   IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
     return ReadAccountFile(*file, offset, buffer, size);
   };
-  return new AccountStore{file_name, file, IniDocument(std::move(source))};
+  return new AccountStore{file_name, file, IniDocument(std::move(source), AccountFileSize(*file))};
 }
 
 void ReadSectionLines(AccountStore& store, const std::string& section, StringList& list) {

@@ -5,13 +5,16 @@
 //
 // The file is read in chunks, once for the sections first asked about and
 // once more only for a section named later; a read of a section returns its
-// first copy with the edits staged so far. Memory stays flat as the file
-// grows (see ini_scan.h).
+// first copy with the edits staged so far. A scan stops once the first
+// copies it looks for are known, and goes on to the file's end only when a
+// delete needs every copy. Memory stays flat as the file grows (see
+// ini_scan.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +30,8 @@ using IniSource = std::function<std::size_t(std::uint64_t offset, char* buffer, 
 
 class IniDocument {
  public:
-  explicit IniDocument(IniSource source, std::size_t chunk_size = 64 * 1024);
+  // size: the file's size, as the source would read it to its end.
+  IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 64 * 1024);
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
@@ -61,9 +65,22 @@ class IniDocument {
   Section& SectionNamed(std::string_view name);
   // Scans the file, in one pass, for every section not scanned yet.
   void Scan();
+  // Feeds the scan from offset_ on until it may stop (to the end when
+  // to_end); returns whether it reached the end.
+  bool Feed(IniScanner& scanner, bool to_end);
+  // Takes the copies and facts the scan found into the sections it was for.
+  void TakeFindings(IniScanner& scanner, bool complete);
+  // Scans the rest of the file for a scan that stopped early.
+  void FinishScan();
 
   IniSource source_;
+  std::uint64_t size_;
   std::size_t chunk_size_;
+  // A scan that stopped before the file's end, the sections it looks for
+  // (indices in sections_), and where it stopped.
+  std::unique_ptr<IniScanner> unfinished_;
+  std::vector<std::size_t> unfinished_sections_;
+  std::uint64_t offset_ = 0;
   IniFileFacts facts_;
   std::vector<Section> sections_;
   // The index in sections_ of each name, lower-cased: finding a section

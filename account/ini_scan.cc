@@ -107,6 +107,7 @@ IniScanner::IniScanner(const std::vector<std::string>& names) {
     while (slot_index_[slot] != kNone) slot = (slot + 1) & slot_mask_;
     slot_index_[slot] = sections_.size() - 1;
     slot_hash_[slot] = hash;
+    ++distinct_;
     const std::size_t bit = FilterBit(name, kFilterBits);
     filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
@@ -187,11 +188,22 @@ void IniScanner::Finish() {
     in_header_ = false;
     EndHeader(header_start_, header_name_);
   }
-  facts_.line_end = std::string(!seen_cr_ && seen_lf_ ? kLf : kCrLf);
   if (open_ != kNone) sections_[open_].copies.back().end = offset_;
   open_ = kNone;
-  facts_.size = offset_;
-  facts_.utf16 = LooksLikeUtf16(head_);
+  facts_ = FactsSoFar();
+}
+
+bool IniScanner::FirstCopiesKnown() const {
+  return seen_cr_ && found_ == distinct_ && !in_header_ &&
+         (open_ == kNone || sections_[open_].copies.size() > 1);
+}
+
+IniFileFacts IniScanner::FactsSoFar() const {
+  IniFileFacts facts = facts_;
+  facts.line_end = std::string(!seen_cr_ && seen_lf_ ? kLf : kCrLf);
+  facts.size = offset_;
+  facts.utf16 = LooksLikeUtf16(head_);
+  return facts;
 }
 
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
@@ -200,5 +212,6 @@ void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   const std::size_t k = Lookup(TrimBlanks(name));
   if (k == kNone) return;
   open_ = k;
+  if (sections_[open_].copies.empty()) ++found_;
   sections_[open_].copies.push_back({line_start, line_start});
 }

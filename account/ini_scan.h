@@ -50,6 +50,14 @@ class IniScanner {
   // Ends the file; call once, after the last Feed.
   void Finish();
 
+  // True once what a read or a change of the sections needs is known
+  // before the file's end: the first copy of every section asked for, up to
+  // the header that ends it, and the line break that new lines get (a CR
+  // was seen). Then FactsSoFar tells everything but ends_with_break, and a
+  // caller that needs no later copy may stop feeding.
+  bool FirstCopiesKnown() const;
+  IniFileFacts FactsSoFar() const;
+
   const IniFileFacts& Facts() const { return facts_; }
   // One entry per name, in the order given.
   std::vector<SectionCopies>& Sections() { return sections_; }
@@ -93,5 +101,7 @@ class IniScanner {
   std::uint64_t header_start_ = 0;
   std::string header_name_;
   std::size_t open_ = kNone;  // the section whose copy is open
+  std::size_t distinct_ = 0;  // how many names the table holds
+  std::size_t found_ = 0;     // how many of them have a copy so far
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };

@@ -19,7 +19,7 @@ inline IniDocument DocumentOver(const std::string& text, std::size_t chunk_size)
         if (offset >= bytes->size()) return 0;
         return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
       },
-      chunk_size);
+      bytes->size(), chunk_size);
 }
 
 // The bytes of the new file the plan makes of old (old itself when it

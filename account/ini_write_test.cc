@@ -1,6 +1,10 @@
 // Writing keys and deleting sections: the file's bytes before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "account/ini_testing.h"
 
 namespace {
@@ -160,6 +164,49 @@ TEST(IniWrite, ReadsSeeTheStagedWrites) {
   list.Clear();
   document.ReadSection("USER=jdoe", list);
   EXPECT_EQ(Entries(list), "");
+}
+
+// A change needs the file only up to the end of its section's first copy;
+// a delete needs every copy, and an add the file's last byte.
+TEST(IniWrite, AScanReadsOnlyAsFarAsTheEditNeeds) {
+  std::string text = "[GLOBAL]\r\nk=v\r\n[a]\r\nk=1\r\n[b]\r\nk=2\r\n";
+  for (int i = 0; i < 1000; ++i) text += "[u" + std::to_string(i) + "]\r\nk=v\r\n";
+  text += "[A]\r\nk=3\r\n";
+  constexpr std::size_t kChunk = 64;
+  const struct {
+    const char* label;
+    std::vector<IniCall> calls;
+    bool to_end;
+    std::string expected;
+  } cases[] = {
+      {"change", {Write("a", "k", "9")}, false,
+       "[GLOBAL]\r\nk=v\r\n[a]\r\nk=9\r\n" + text.substr(25)},
+      {"delete", {Delete("a")}, true,
+       "[GLOBAL]\r\nk=v\r\n" + text.substr(25, text.size() - 25 - 10)},
+      {"add", {Write("new", "k", "1")}, true, text + "[new]\r\nk=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto bytes = std::make_shared<const std::string>(text);
+    std::uint64_t furthest = 0;
+    IniDocument document(
+        [bytes, &furthest](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+          if (offset >= bytes->size()) return 0;
+          const std::size_t got = bytes->copy(buffer, size, static_cast<std::size_t>(offset));
+          furthest = std::max<std::uint64_t>(furthest, offset + got);
+          return got;
+        },
+        text.size(), kChunk);
+    StringList list;
+    document.ReadSection(c.calls.front().section, list);
+    Stage(document, c.calls);
+    // Compared whole, not shown: the file is long.
+    EXPECT_TRUE(NewText(text, document.Plan()) == c.expected);
+    if (c.to_end)
+      EXPECT_EQ(furthest, text.size());
+    else
+      EXPECT_LT(furthest, 200u);
+  }
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ IniDocument Over(std::shared_ptr<const std::string> bytes, std::size_t chunk) {
         if (offset >= bytes->size()) return 0;
         return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
       },
-      chunk);
+      bytes->size(), chunk);
 }
 
 std::string Show(const Keys& keys) {

@@ -65,6 +65,9 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size);
 
+// The file's size once the lock was had.
+std::uint64_t AccountFileSize(const AccountFileHandle& file);
+
 // Starts the new contents. Refuses (ends the process), the file untouched
 // and nothing written beside it: a file with other hard links, which a
 // replacement would split from them; a file this process may not write, as

@@ -18,18 +18,19 @@ void ReplacementWriter::Append(std::string_view bytes) {
 void ReplacementWriter::Flush() {
   if (pending_.empty()) return;
   write_(pending_);
+  written_ += pending_.size();
   pending_.clear();
 }
 
 bool ReplacementWriter::Copy(std::uint64_t offset, std::uint64_t length) {
   Flush();
-  std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, kBatch)), '\0');
+  if (length > 0 && copy_buffer_.empty()) copy_buffer_.resize(kCopyBlock);
   while (length > 0) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::size_t got = read_(offset, buffer.data(), want);
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyBlock));
+    const std::size_t got = read_(offset, copy_buffer_.data(), want);
     if (got == 0) return false;
-    write_(std::string_view(buffer.data(), got));
+    write_(std::string_view(copy_buffer_.data(), got));
+    written_ += got;
     offset += got;
     length -= got;
   }

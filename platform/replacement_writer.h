@@ -12,8 +12,11 @@
 
 class ReplacementWriter {
  public:
-  // How many bytes a batch gathers, and a copy reads at a time.
+  // How many bytes a batch gathers.
   static constexpr std::size_t kBatch = 64 * 1024;
+  // How many bytes a copy reads and writes at a time: a larger buffer
+  // halves the calls and the cost per byte of a large copy.
+  static constexpr std::size_t kCopyBlock = 256 * 1024;
 
   // Writes all the bytes to the new contents, or ends the process.
   using Write = std::function<void(std::string_view bytes)>;
@@ -29,6 +32,9 @@ class ReplacementWriter {
   // Writes what is gathered.
   void Flush();
 
+  // How many bytes the new contents hold so far, gathered ones included.
+  std::uint64_t Size() const { return written_ + pending_.size(); }
+
   // Appends the bytes [offset, offset + length) of the old file, read
   // through the buffer (what is gathered is written first). False when the
   // old file ends before: it changed since it was read.
@@ -38,4 +44,6 @@ class ReplacementWriter {
   Write write_;
   Read read_;
   std::string pending_;
+  std::uint64_t written_ = 0;  // bytes handed to write_
+  std::string copy_buffer_;    // made at the first copy
 };

@@ -59,6 +59,7 @@ TEST_F(ReplacementWriterTest, CopiedPiecesKeepTheirPlaceAmongTheNewText) {
   for (const auto& read : reads) {
     SCOPED_TRACE(read.label);
     writes_.clear();
+    const std::uint64_t before = writer_.Size();
     piece_ = read.piece;
     writer_.Append("[");
     EXPECT_TRUE(writer_.Copy(kBatch + 2, 5));
@@ -68,8 +69,9 @@ TEST_F(ReplacementWriterTest, CopiedPiecesKeepTheirPlaceAmongTheNewText) {
     EXPECT_TRUE(writer_.Copy(0, 0));
     writer_.Flush();
     EXPECT_EQ(Written(), "[23456|" + std::string(kBatch - 1, 'o') + "012]");
-    // No write is larger than a batch.
-    for (const std::string& write : writes_) EXPECT_LE(write.size(), kBatch);
+    // No write is larger than a copy's block, and the size counts every byte.
+    for (const std::string& write : writes_) EXPECT_LE(write.size(), ReplacementWriter::kCopyBlock);
+    EXPECT_EQ(writer_.Size() - before, Written().size());
   }
 }
 

@@ -53,6 +53,9 @@ struct AccountFileHandle {
 
 namespace {
 
+// The unit in which the kernel copies between files.
+constexpr std::uint64_t kPageBytes = 4096;
+
 // How often a run opens the name again when the file under it keeps
 // changing between its opening and the lock.
 constexpr int kOpenAttempts = 20;
@@ -417,6 +420,10 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
   }
 }
 
+std::uint64_t AccountFileSize(const AccountFileHandle& file) {
+  return static_cast<std::uint64_t>(file.status.st_size);
+}
+
 void BeginAccountFileReplacement(AccountFileHandle& file) {
   struct stat status;
   if (system_calls.fstat(file.fd, &status) != 0) EndWithRuntimeError("cannot examine", file.path, errno);
@@ -464,6 +471,15 @@ void WriteReplacement(AccountFileHandle& file, std::string_view bytes) {
 }
 
 void CopyToReplacement(AccountFileHandle& file, std::uint64_t offset, std::uint64_t length) {
+  // The kernel copies whole pages at their places fast, and a piece that
+  // starts inside a page of either file slower than the tool's own reads
+  // and writes do (by half again on ext4): only a piece whose start lies
+  // on a page boundary in both files is left to it.
+  if (offset % kPageBytes != 0 || file.writer->Size() % kPageBytes != 0) {
+    if (!file.writer->Copy(offset, length))
+      EndWithRuntimeError("changed by another program during the run:", file.path, 0);
+    return;
+  }
   file.writer->Flush();
   off_t from = static_cast<off_t>(offset);
   while (length > 0) {

@@ -269,6 +269,10 @@ std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char*
   return got;
 }
 
+std::uint64_t AccountFileSize(const AccountFileHandle& file) {
+  return (std::uint64_t{file.status.nFileSizeHigh} << 32) | file.status.nFileSizeLow;
+}
+
 void BeginAccountFileReplacement(AccountFileHandle& file) {
   if (file.existed) {
     BY_HANDLE_FILE_INFORMATION status;
