@@ -16,7 +16,8 @@ class BatchTest : public LogTest {
   // holds passwords should be.
   void WriteBatch(const std::string& name, const std::string& text) const {
     WriteFile(name, text);
-    LetOthersRead(name, false);
+    std::filesystem::permissions(Path(name), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
   }
 
   // Puts the stand-in password library in the real one's place: it returns
