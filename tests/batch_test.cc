@@ -16,8 +16,7 @@ class BatchTest : public LogTest {
   // holds passwords should be.
   void WriteBatch(const std::string& name, const std::string& text) const {
     WriteFile(name, text);
-    std::filesystem::permissions(Path(name), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write);
+    LetOthersRead(name, false);
   }
 
   // Puts the stand-in password library in the real one's place: it returns

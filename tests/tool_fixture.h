@@ -94,6 +94,9 @@ class ToolTest : public ScratchDirTest {
 
   // True when the tests run as the superuser (never on Windows).
   static bool IsRoot();
+  // Lets the file of the scratch folder be read by its owner alone, or by
+  // everyone.
+  void LetOthersRead(const std::string& name, bool others) const;
   // Runs the tool as the user nobody (the tool's folder opened to it);
   // needs the superuser, on POSIX.
   ToolResult RunAsNobody(const std::vector<std::string>& args) const;

@@ -2,7 +2,9 @@
 #include "platform/batch_source.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
+#include "platform/windows/access_list.h"
 #include "platform/windows/write_all.h"
 
 namespace {
@@ -58,9 +60,20 @@ bool ReadBatchInput(std::string& bytes, std::string& reason) {
   return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes, reason);
 }
 
-// Who may read a file is its access list's to say, and folders pass their
-// entries on to the files in them; the tool does not judge it here.
-bool ReadableByOthers(const std::string&) { return false; }
+// What the file's access list lets others do; a file whose list cannot be
+// read is not judged.
+bool ReadableByOthers(const std::string& name) {
+  PSID owner = nullptr;
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                            nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const bool readable = AccessListLetsOthersRead(list, static_cast<const SID*>(owner));
+  LocalFree(descriptor);
+  return readable;
+}
 
 bool ErrorIsTerminal() {
   DWORD mode = 0;

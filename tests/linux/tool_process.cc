@@ -115,6 +115,10 @@ void ToolTest::Kill(const StartedTool& started) const {
 
 bool ToolTest::IsRoot() { return geteuid() == 0; }
 
+void ToolTest::LetOthersRead(const std::string& name, bool others) const {
+  ASSERT_EQ(chmod(Path(name).c_str(), others ? 0644 : 0600), 0) << name;
+}
+
 ToolResult ToolTest::RunAsNobody(const std::vector<std::string>& args) const {
   std::filesystem::permissions(
       Dir(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |

@@ -98,4 +98,25 @@ TEST_F(WindowsRunTest, AConsoleThatCannotBeWrittenEndsWith217) {
   EXPECT_NE(log.find(": cannot write to standard output: "), std::string::npos) << log;
 }
 
+// The access list says who may read a batch file that holds passwords.
+TEST_F(WindowsRunTest, ABatchWithPasswordsEveryoneMayReadIsWarnedOf) {
+  const std::string warning =
+      "tarvex: warning: batch jobs.txt holds passwords and users other than its owner may read "
+      "it\n";
+  const struct {
+    const char* label;
+    bool others;
+    std::string err;
+  } cases[] = {{"everyone may read it", true, warning}, {"the owner alone", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "");
+    WriteFile("jobs.txt", "-mc -ubob -pS3cret\n");
+    LetOthersRead("jobs.txt", c.others);
+    const ToolResult result = RunTarvex({"-bjobs.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
 }  // namespace

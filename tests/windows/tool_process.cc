@@ -4,10 +4,14 @@
 #include "tests/tool_fixture.h"
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "platform/batch_source.h"
 
 namespace {
 
@@ -131,6 +135,38 @@ void ToolTest::Kill(const StartedTool& started) const {
 }
 
 bool ToolTest::IsRoot() { return false; }
+
+// The file's own access list, protected from its folder's: full access for
+// the user the tests run as, and reading for everyone when others. A list
+// that already says what is asked is left alone (wine cannot keep a list
+// of the owner alone: it makes the list up from the file's mode).
+void ToolTest::LetOthersRead(const std::string& name, bool others) const {
+  if (ReadableByOthers(Path(name)) == others) return;
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  char buffer[256];
+  DWORD size = 0;
+  const BOOL got = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+  CloseHandle(token);
+  ASSERT_TRUE(got);
+  char* user = nullptr;
+  ASSERT_TRUE(ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &user));
+  const std::string text =
+      std::string("D:P(A;;FA;;;") + user + ")" + (others ? "(A;;FR;;;WD)" : "");
+  LocalFree(user);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(text.c_str(), SDDL_REVISION_1,
+                                                                   &descriptor, nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL list = nullptr;
+  GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+  std::string path = Path(name);
+  const DWORD set = SetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, list, nullptr);
+  LocalFree(descriptor);
+  ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS)) << name;
+}
 
 ToolResult ToolTest::RunAsNobody(const std::vector<std::string>&) const {
   ADD_FAILURE() << "running as another user is for POSIX only";
