@@ -35,9 +35,6 @@ trap wine_env_stop EXIT
 # wine now and then fails to start a process at all on a loaded machine (the
 # test then ends at once, with no output): a failed test gets one more try,
 # alone, and the first failure stays in the output above.
-# wine makes a file's access list up from its mode: the files the tests
-# make are their owner's alone, as in a Windows user's own folders.
-umask 077
 (cd build-win && { ctest --output-on-failure -j "$jobs" ||
   { echo "== windows: trying the failed tests once more"; ctest --rerun-failed --output-on-failure; }; })
 

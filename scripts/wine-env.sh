@@ -28,7 +28,11 @@ wine_env_start() {
   mkdir -p "$WINEPREFIX" || return 1
   # Exits 2 when the server of this prefix already runs.
   local started=0
-  wineserver -p >/dev/null 2>&1 && started=1
+  # The server makes the files its programs create, and wine makes a file's
+  # access list up from its mode: under this mask they are their owner's
+  # alone, as in a Windows user's own folders (the tests of who may read a
+  # batch file count on it).
+  (umask 077 && wineserver -p >/dev/null 2>&1) && started=1
   if [ ! -f "$WINEPREFIX/.tarvex-prefix-made" ]; then
     # mscoree and mshtml off: no .NET or HTML engine to offer to install.
     if ! WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wineboot -i >/dev/null 2>&1; then

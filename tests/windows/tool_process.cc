@@ -166,6 +166,10 @@ void ToolTest::LetOthersRead(const std::string& name, bool others) const {
                                           nullptr, nullptr, list, nullptr);
   LocalFree(descriptor);
   ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS)) << name;
+  // wine gives a list of the owner alone mode 0775.
+  ASSERT_EQ(ReadableByOthers(Path(name)), others)
+      << name << ": this system cannot keep the access list asked for (under wine, start its "
+      << "server through scripts/wine-env.sh, which makes new files their owner's alone)";
 }
 
 ToolResult ToolTest::RunAsNobody(const std::vector<std::string>&) const {
