@@ -101,6 +101,10 @@ void CloseAccountFile(AccountStore* store) {
         else
           WriteReplacement(*store->file, piece.text);
       }
+      if (plan.rest)
+        store->document.WriteRest(*plan.rest, [store](std::string_view bytes) {
+          WriteReplacement(*store->file, bytes);
+        });
       CommitAccountFileReplacement(*store->file);
     }
   }

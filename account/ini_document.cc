@@ -1,6 +1,8 @@
 // The account file as the store works on it.
 #include "account/ini_document.h"
 
+#include <algorithm>
+
 #include "account/ini_text.h"
 #include "platform/ascii_case.h"
 
@@ -126,12 +128,145 @@ bool IniDocument::HasEdits() const {
 
 NewFilePlan IniDocument::Plan() {
   Scan();
-  // A delete removes every copy, and a section added goes after the file's
-  // last byte, whose line break the scan tells.
-  for (const Section& section : sections_)
-    if (section.edit.deleted || (section.found.copies.empty() && !section.edit.writes.empty()))
-      FinishScan();
+  bool appends = false;
+  bool deletes = false;
+  for (const Section& section : sections_) {
+    // A section deleted and written again is added at the end.
+    if ((section.edit.deleted || section.found.copies.empty()) && !section.edit.writes.empty())
+      appends = true;
+    if (section.edit.deleted && !section.found.copies.empty()) deletes = true;
+  }
+  // What is added goes after the file's last byte, whose line break the
+  // scan tells.
+  if (appends) FinishScan();
   std::vector<SectionChange> changes;
-  for (const Section& section : sections_) changes.push_back({&section.found, &section.edit});
-  return PlanNewFile(facts_, changes);
+  // A delete has the rest of the file written as it is read, when what the
+  // rest holds needs nothing but dropping copies: every section written
+  // has its first copy before it (one scanned earlier may lie further on).
+  const std::uint64_t rest = unfinished_ && deletes ? RestStart() : 0;
+  if (unfinished_ && deletes) {
+    for (const Section& section : sections_)
+      if (!section.edit.deleted && !section.edit.writes.empty() &&
+          section.found.copies.front().start >= rest)
+        FinishScan();
+  }
+  // Otherwise the scan so far tells all the plan needs (its size being the
+  // file's).
+  if (!unfinished_ || !deletes) {
+    for (const Section& section : sections_) changes.push_back({&section.found, &section.edit});
+    return PlanNewFile(facts_, changes);
+  }
+  // The pieces up to the rest, then the rest: a delete changes the file.
+  std::vector<SectionCopies> before(sections_.size());
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    before[i].name = sections_[i].found.name;
+    before[i].first = sections_[i].found.first;
+    for (const ByteRange& copy : sections_[i].found.copies)
+      if (copy.start < rest) before[i].copies.push_back(copy);
+    changes.push_back({&before[i], &sections_[i].edit});
+  }
+  IniFileFacts facts = facts_;
+  facts.size = rest;
+  NewFilePlan plan = PlanNewFile(facts, changes);
+  // Nothing before the rest changes: it is copied whole.
+  if (!plan.changed && rest > 0) plan.pieces.push_back({true, {0, rest}, {}});
+  plan.changed = true;
+  plan.rest = rest;
+  return plan;
+}
+
+std::uint64_t IniDocument::RestStart() const {
+  std::uint64_t start = 0;
+  for (const std::size_t i : unfinished_sections_)
+    for (const ByteRange& copy : sections_[i].found.copies)
+      // An open copy's end is its start.
+      start = std::max({start, copy.start, copy.end});
+  return start;
+}
+
+void IniDocument::WriteRest(std::uint64_t offset,
+                            const std::function<void(std::string_view)>& write) {
+  std::vector<std::string> names;
+  for (const Section& section : sections_)
+    if (section.edit.deleted) names.push_back(section.found.name);
+  IniScanner scanner(names);
+  // The scanner counts from offset. The copies it found, in the file's
+  // order, and how many of each section's are queued.
+  struct Queued {
+    std::size_t section;
+    std::size_t copy;
+  };
+  std::vector<Queued> queue;
+  std::size_t next = 0;  // the first of queue not passed yet
+  std::vector<std::size_t> queued(names.size(), 0);
+  // The bytes not yet written or dropped: those carried over from the
+  // chunks before (a line that may still turn out a header; short), then
+  // the chunk just fed.
+  std::string carried;
+  std::uint64_t at = 0;  // where carried begins
+
+  // Writes or drops every byte before settled; chunk holds the bytes fed
+  // last, from chunk_start on.
+  const auto settle = [&](std::uint64_t settled, std::string_view chunk, std::uint64_t chunk_start) {
+    std::vector<SectionCopies>& found = scanner.Sections();
+    const std::size_t fresh = queue.size();
+    for (std::size_t k = 0; k < found.size(); ++k)
+      for (; queued[k] < found[k].copies.size(); ++queued[k]) queue.push_back({k, queued[k]});
+    // Found by one chunk: in the order of the file.
+    std::sort(queue.begin() + static_cast<std::ptrdiff_t>(fresh), queue.end(),
+              [&](const Queued& a, const Queued& b) {
+                return found[a.section].copies[a.copy].start < found[b.section].copies[b.copy].start;
+              });
+    const std::uint64_t from = at;
+    // Writes the bytes from at to end.
+    const auto keep = [&](std::uint64_t end) {
+      if (end <= at) return;
+      if (at < chunk_start) {
+        const std::uint64_t stop = std::min(end, chunk_start);
+        write(std::string_view(carried).substr(static_cast<std::size_t>(at - from),
+                                               static_cast<std::size_t>(stop - at)));
+        at = stop;
+      }
+      if (end > at)
+        write(chunk.substr(static_cast<std::size_t>(at - chunk_start), static_cast<std::size_t>(end - at)));
+      at = end;
+    };
+    while (at < settled) {
+      if (next == queue.size()) {
+        keep(settled);
+        break;
+      }
+      const ByteRange copy = found[queue[next].section].copies[queue[next].copy];
+      if (copy.start >= settled) {
+        keep(settled);
+        break;
+      }
+      keep(copy.start);
+      const bool open = copy.end == copy.start;
+      if (open || copy.end > settled) {
+        at = settled;  // dropped so far
+        break;
+      }
+      at = std::max(at, copy.end);
+      ++next;
+    }
+    // What is left for the chunks to come.
+    if (at >= chunk_start) {
+      carried.assign(chunk.substr(static_cast<std::size_t>(std::min<std::uint64_t>(at - chunk_start, chunk.size()))));
+    } else {
+      carried.erase(0, static_cast<std::size_t>(at - from));
+      carried.append(chunk);
+    }
+  };
+
+  std::string buffer(chunk_size_, '\0');
+  std::uint64_t fed = 0;
+  while (const std::size_t got = source_(offset + fed, buffer.data(), buffer.size())) {
+    const std::string_view chunk(buffer.data(), got);
+    scanner.Feed(chunk);
+    fed += got;
+    settle(scanner.Settled(), chunk, fed - got);
+  }
+  scanner.Finish();
+  settle(fed, {}, fed);
 }

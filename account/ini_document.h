@@ -6,9 +6,10 @@
 // The file is read in chunks, once for the sections first asked about and
 // once more only for a section named later; a read of a section returns its
 // first copy with the edits staged so far. A scan stops once the first
-// copies it looks for are known, and goes on to the file's end only when a
-// delete needs every copy. Memory stays flat as the file grows (see
-// ini_scan.h).
+// copies it looks for are known. A section added at the end needs the rest
+// of the file scanned before the plan; a delete, which removes every copy,
+// has the rest read once while it is written (WriteRest). Memory stays flat
+// as the file grows (see ini_scan.h).
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ using IniSource = std::function<std::size_t(std::uint64_t offset, char* buffer, 
 class IniDocument {
  public:
   // size: the file's size, as the source would read it to its end.
-  IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 64 * 1024);
+  IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 256 * 1024);
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
@@ -49,8 +50,13 @@ class IniDocument {
   // True when any write or delete was staged.
   bool HasEdits() const;
 
-  // The new file (scanning for any section not scanned yet).
+  // The new file (scanning for any section not scanned yet). When the plan
+  // has a rest, the new file is its pieces, then what WriteRest writes.
   NewFilePlan Plan();
+
+  // Reads the file from offset on and writes all of it but the copies of
+  // the sections deleted (offset: the plan's rest).
+  void WriteRest(std::uint64_t offset, const std::function<void(std::string_view)>& write);
 
   // Facts about the file, known once it has been scanned.
   const IniFileFacts& Facts() const { return facts_; }
@@ -72,6 +78,10 @@ class IniDocument {
   void TakeFindings(IniScanner& scanner, bool complete);
   // Scans the rest of the file for a scan that stopped early.
   void FinishScan();
+  // Where the rest of a scan that stopped early begins: the last header
+  // line of a section looked for that it saw (no copy of any section
+  // crosses it, and none looked for begins after it in what was scanned).
+  std::uint64_t RestStart() const;
 
   IniSource source_;
   std::uint64_t size_;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,6 +70,9 @@ struct FilePiece {
 struct NewFilePlan {
   bool changed = false;  // false: the file stays as it is, pieces is empty
   std::vector<FilePiece> pieces;
+  // Where the pieces end in the file when its rest follows them, written by
+  // IniDocument::WriteRest (the rest is read once, as it is written).
+  std::optional<std::uint64_t> rest;
 };
 
 // One section's scan and its edit.

@@ -193,7 +193,7 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
         IniDocument document = DocumentOver(old, chunk);
         Stage(document, calls);
         const NewFilePlan plan = document.Plan();
-        const std::string text = NewText(old, plan);
+        const std::string text = NewText(old, plan, document);
         EXPECT_EQ(plan.changed, text != old);
         if (chunk == kChunkSizes.front()) {
           first_text = text;

@@ -198,6 +198,12 @@ bool IniScanner::FirstCopiesKnown() const {
          (open_ == kNone || sections_[open_].copies.size() > 1);
 }
 
+std::uint64_t IniScanner::Settled() const {
+  if (in_header_) return header_start_;
+  if (tail_at_line_start_) return tail_line_start_;
+  return offset_;
+}
+
 IniFileFacts IniScanner::FactsSoFar() const {
   IniFileFacts facts = facts_;
   facts.line_end = std::string(!seen_cr_ && seen_lf_ ? kLf : kCrLf);

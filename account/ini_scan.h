@@ -58,6 +58,12 @@ class IniScanner {
   bool FirstCopiesKnown() const;
   IniFileFacts FactsSoFar() const;
 
+  // The offset before which every byte fed is known to lie in a copy found
+  // so far or in none: a header line may still begin at a line start
+  // followed by blanks only, or be cut by the chunk's end. A copy whose end
+  // is still open (equal to its start) reaches at least this far.
+  std::uint64_t Settled() const;
+
   const IniFileFacts& Facts() const { return facts_; }
   // One entry per name, in the order given.
   std::vector<SectionCopies>& Sections() { return sections_; }

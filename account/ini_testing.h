@@ -22,9 +22,9 @@ inline IniDocument DocumentOver(const std::string& text, std::size_t chunk_size)
       bytes->size(), chunk_size);
 }
 
-// The bytes of the new file the plan makes of old (old itself when it
-// changes nothing).
-inline std::string NewText(const std::string& old, const NewFilePlan& plan) {
+// The bytes of the new file the document's plan makes of old (old itself
+// when it changes nothing), the rest it writes included.
+inline std::string NewText(const std::string& old, const NewFilePlan& plan, IniDocument& document) {
   if (!plan.changed) return old;
   std::string text;
   for (const FilePiece& piece : plan.pieces) {
@@ -34,6 +34,7 @@ inline std::string NewText(const std::string& old, const NewFilePlan& plan) {
     else
       text += piece.text;
   }
+  if (plan.rest) document.WriteRest(*plan.rest, [&text](std::string_view bytes) { text += bytes; });
   return text;
 }
 

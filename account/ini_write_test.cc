@@ -120,7 +120,7 @@ TEST(IniWrite, WritesChangeOnlyTheirLines) {
       Stage(document, c.calls);
       const NewFilePlan plan = document.Plan();
       EXPECT_TRUE(plan.changed);
-      EXPECT_EQ(NewText(c.before, plan), c.after);
+      EXPECT_EQ(NewText(c.before, plan, document), c.after);
     }
   }
 }
@@ -167,7 +167,8 @@ TEST(IniWrite, ReadsSeeTheStagedWrites) {
 }
 
 // A change needs the file only up to the end of its section's first copy;
-// a delete needs every copy, and an add the file's last byte.
+// a delete needs every copy, and reads the rest once, as it writes it; an
+// add needs the file's last byte before its plan.
 TEST(IniWrite, AScanReadsOnlyAsFarAsTheEditNeeds) {
   std::string text = "[GLOBAL]\r\nk=v\r\n[a]\r\nk=1\r\n[b]\r\nk=2\r\n";
   for (int i = 0; i < 1000; ++i) text += "[u" + std::to_string(i) + "]\r\nk=v\r\n";
@@ -177,13 +178,14 @@ TEST(IniWrite, AScanReadsOnlyAsFarAsTheEditNeeds) {
     const char* label;
     std::vector<IniCall> calls;
     bool to_end;
+    bool rest;  // the plan leaves the rest to be read as it is written
     std::string expected;
   } cases[] = {
-      {"change", {Write("a", "k", "9")}, false,
+      {"change", {Write("a", "k", "9")}, false, false,
        "[GLOBAL]\r\nk=v\r\n[a]\r\nk=9\r\n" + text.substr(25)},
-      {"delete", {Delete("a")}, true,
+      {"delete", {Delete("a")}, true, true,
        "[GLOBAL]\r\nk=v\r\n" + text.substr(25, text.size() - 25 - 10)},
-      {"add", {Write("new", "k", "1")}, true, text + "[new]\r\nk=1\r\n"},
+      {"add", {Write("new", "k", "1")}, true, false, text + "[new]\r\nk=1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -200,12 +202,49 @@ TEST(IniWrite, AScanReadsOnlyAsFarAsTheEditNeeds) {
     StringList list;
     document.ReadSection(c.calls.front().section, list);
     Stage(document, c.calls);
+    const NewFilePlan plan = document.Plan();
+    EXPECT_EQ(plan.rest.has_value(), c.rest);
+    // No piece of the plan copies from the rest.
+    for (const FilePiece& piece : plan.pieces) {
+      if (plan.rest && piece.from_file) {
+        EXPECT_LE(piece.range.end, *plan.rest);
+      }
+    }
     // Compared whole, not shown: the file is long.
-    EXPECT_TRUE(NewText(text, document.Plan()) == c.expected);
+    EXPECT_TRUE(NewText(text, plan, document) == c.expected);
     if (c.to_end)
       EXPECT_EQ(furthest, text.size());
     else
       EXPECT_LT(furthest, 200u);
+  }
+}
+
+// Sections read at different times are scanned at different times; a scan
+// that stopped early and one that read the whole file still make one file.
+TEST(IniWrite, ScansOfDifferentTimesMakeOneFile) {
+  const std::string text = "[a]\r\nk=1\r\n[b]\r\nk=2\r\n[c]\r\nk=3\r\n";
+  const struct {
+    const char* label;
+    std::vector<IniCall> calls;  // after c, then a, is read
+    std::string expected;
+  } cases[] = {
+      {"a section written that lies after where the later scan stopped",
+       {Write("c", "k", "9"), Delete("a")}, "[b]\r\nk=2\r\n[c]\r\nk=9\r\n"},
+      {"a delete after where the later scan stopped, nothing before it changed",
+       {Delete("c")}, "[a]\r\nk=1\r\n[b]\r\nk=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::size_t chunk : kChunkSizes) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      IniDocument document = DocumentOver(text, chunk);
+      StringList list;
+      document.ReadSection("c", list);
+      document.ReadSection("a", list);
+      Stage(document, c.calls);
+      const NewFilePlan plan = document.Plan();
+      EXPECT_EQ(NewText(text, plan, document), c.expected);
+    }
   }
 }
 

@@ -205,13 +205,14 @@ std::string ExpectedInPlace(const std::vector<Line>& lines, std::vector<Touched>
   return text;
 }
 
-std::string NewText(const std::string& old, const NewFilePlan& plan) {
+std::string NewText(const std::string& old, const NewFilePlan& plan, IniDocument& document) {
   if (!plan.changed) return old;
   std::string text;
   for (const FilePiece& piece : plan.pieces)
     text += piece.from_file ? old.substr(static_cast<std::size_t>(piece.range.start),
                                          static_cast<std::size_t>(piece.range.end - piece.range.start))
                             : piece.text;
+  if (plan.rest) document.WriteRest(*plan.rest, [&text](std::string_view bytes) { text += bytes; });
   return text;
 }
 
@@ -292,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     const NewFilePlan plan = document.Plan();
-    const std::string text = NewText(*old, plan);
+    const std::string text = NewText(*old, plan, document);
     if (chunk == chunk_sizes[0])
       first_text = text;
     else if (text != first_text)

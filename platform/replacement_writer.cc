@@ -11,6 +11,13 @@ ReplacementWriter::ReplacementWriter(Write write, Read read)
 }
 
 void ReplacementWriter::Append(std::string_view bytes) {
+  // A batch's worth or more goes out as it is, after what is gathered.
+  if (bytes.size() >= kBatch) {
+    Flush();
+    write_(bytes);
+    written_ += bytes.size();
+    return;
+  }
   pending_.append(bytes);
   if (pending_.size() >= kBatch) Flush();
 }

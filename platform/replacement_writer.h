@@ -26,7 +26,8 @@ class ReplacementWriter {
 
   ReplacementWriter(Write write, Read read);
 
-  // Appends bytes; written once a batch is full, or at Flush.
+  // Appends bytes: a batch's worth or more is written at once (after what is
+  // gathered); less is gathered until a batch is full, or Flush.
   void Append(std::string_view bytes);
 
   // Writes what is gathered.
