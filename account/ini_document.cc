@@ -259,7 +259,10 @@ void IniDocument::WriteRest(std::uint64_t offset,
     }
   };
 
-  std::string buffer(chunk_size_, '\0');
+  // Read in larger chunks than a scan: what is read goes out again at once,
+  // and a larger write costs less per byte (a scan's chunk is looked at
+  // twice, and is better kept small enough for the processor's cache).
+  std::string buffer(4 * chunk_size_, '\0');
   std::uint64_t fed = 0;
   while (const std::size_t got = source_(offset + fed, buffer.data(), buffer.size())) {
     const std::string_view chunk(buffer.data(), got);

@@ -32,7 +32,7 @@ using IniSource = std::function<std::size_t(std::uint64_t offset, char* buffer, 
 class IniDocument {
  public:
   // size: the file's size, as the source would read it to its end.
-  IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 256 * 1024);
+  IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 64 * 1024);
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
