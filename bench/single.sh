@@ -8,7 +8,8 @@
 # Environment: ACCOUNTS=100000 ROUNDS=40; COMPARE=dir also times the tool
 # built in dir ("before"), in the same rounds. Prints a table per operation:
 # add (all twelve keys and -p), change (Group of the middle account),
-# delete (the middle account).
+# delete (the middle account), then whether the tool's wall ratio is within
+# 1.15 of the floor, the bound single runs are held to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -34,5 +35,9 @@ for op in add change delete; do
   echo "$op:"
   commands=("tarvex=$PWD/$build/tarvex ${args[$op]} -i$ini")
   [ -n "${COMPARE:-}" ] && commands+=("before=$(cd "$COMPARE" && pwd)/tarvex ${args[$op]} -i$ini")
-  python3 bench/paired.py "$rounds" "$work/pristine.ini" "$ini" "${commands[@]}" "floor=$work/floor $ini"
+  table=$(python3 bench/paired.py "$rounds" "$work/pristine.ini" "$ini" "${commands[@]}" "floor=$work/floor $ini")
+  echo "$table"
+  ratio=$(awk -F' *[|] *' '$2 == "tarvex" { print $4 }' <<<"$table")
+  echo
+  echo "- $op within 1.15× the floor: $(awk -v r="$ratio" 'BEGIN { print (r <= 1.15 ? "met" : "missed") }') (${ratio}×)"
 done

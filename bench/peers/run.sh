@@ -245,7 +245,7 @@ results() {
   for op in "${ops[@]}"; do
     local r
     r=$(ratio "${ms[$big,$op,tarvex]}" "${ms[$big,$op,floor]}")
-    echo "- $op within 1.3× the floor: $(awk -v r="$r" 'BEGIN { print (r <= 1.3 ? "met" : "missed") }') (${r}×)"
+    echo "- $op within 1.15× the floor: $(awk -v r="$r" 'BEGIN { print (r <= 1.15 ? "met" : "missed") }') (${r}×)"
   done
   for op in "${ops[@]}"; do
     local a=${rss[$big,$op,tarvex]} b=${rss[$small,$op,tarvex]}
