@@ -58,6 +58,7 @@ TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
           "  -s ", "  -g<group>", "  -h<directory>", "  -e<yes/no>", "  -x<yes/no>",
           "  -r<yes/no>", "  -n<yes/no>", "  -o<yes/no>", "  -f<file>", "  -a<path,rights>",
           "  -i<file>", "  -b<file>", "  -t ", "  -q ", "  -l ",
+          "Batch file (-b): ", "  awk -F, ",
           "  101  INI File Not Found", "  102  No username specified",
           "  103  User Already Exists", "  104  Bad Mode Parameter - Mode not supported.",
           "  105  Bad Parameter - Character not allowed.",
