@@ -16,13 +16,15 @@
 #   batch adds -p    one run of -b with OPS new accounts, each with -p
 #   encodings        OPS password encodings: a batch of OPS adds with -p
 #                    minus the same batch without -p, on an empty file
-#   peers            crudini (all keys of one operation in one call) and
-#                    Python's configparser: one operation timed once, times
-#                    OPS (each operation is one whole run of the peer)
+#   peers            crudini (all keys of one operation in one call),
+#                    Python's configparser and the Windows profile functions
+#                    (bench/peers/profile_edit.c under wine, its server kept
+#                    running): one operation timed once, times OPS (each
+#                    operation is one whole run of the peer)
 # Memory: peak resident set (/usr/bin/time) of batches of 1k, 10k and 100k
 # changes on the N-account file, and of single runs on files of 1k and N
 # accounts. Environment: ACCOUNTS=100000 OPS=1000 RUNS=5 LOOP_RUNS=1
-# MEMORY_OPS="1000 10000 100000" PEERS="crudini configparser" (PEERS= for
+# MEMORY_OPS="1000 10000 100000" PEERS="crudini configparser profile" (PEERS= for
 # none) OUT=docs/benchmark.md (OUT=- prints instead). The machine is shared
 # and noisy: read the ratios within one run, not times across runs.
 set -euo pipefail
@@ -33,7 +35,7 @@ ops=${OPS:-1000}
 runs=${RUNS:-5}
 loop_runs=${LOOP_RUNS:-1}
 read -r -a memory_ops <<<"${MEMORY_OPS:-1000 10000 100000}"
-read -r -a peers <<<"${PEERS-crudini configparser}"
+read -r -a peers <<<"${PEERS-crudini configparser profile}"
 out=${OUT:-docs/benchmark.md}
 note() { echo "== $*" >&2; }
 
@@ -47,7 +49,8 @@ if [ ! -x "$build/tarvex" ]; then
   cmake --build "$build" -j 2 --target tarvex >/dev/null
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wine_prefix=
+trap '[ -n "$wine_prefix" ] && WINEPREFIX=$wine_prefix wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 cp "$build/tarvex" "$build"/*.so* "$work/" 2>/dev/null || cp "$build/tarvex" "$work/"
 cc -O2 -o "$work/floor" bench/peers/floor.c
 cd "$work"
@@ -83,6 +86,19 @@ for peer in "${peers[@]}"; do
       cmd="crudini --ini-options=nospace --set v.ini USER=user$(printf %06d $((accounts / 2))) Group others" ;;
     configparser) command -v python3 >/dev/null || continue
       cmd="python3 $OLDPWD/bench/peers/configparser_edit.py v.ini USER=user$(printf %06d $((accounts / 2))) Group others" ;;
+    profile) command -v x86_64-w64-mingw32-gcc >/dev/null && command -v wine >/dev/null || continue
+      x86_64-w64-mingw32-gcc -O2 -o profile_edit.exe "$OLDPWD/bench/peers/profile_edit.c"
+      wine_prefix=$work/wine
+      export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEARCH=win64
+      note "starting wine once (a fresh prefix takes a while)"
+      # A server that stays between the runs, as on a machine in use.
+      wineserver -p >/dev/null 2>&1 || true
+      wineboot -i >/dev/null 2>&1 || true
+      # The path with backslashes goes through a script: hyperfine would take them as escapes.
+      printf '#!/bin/sh\nexec wine ./profile_edit.exe %q USER=user%06d Group others\n' \
+        "Z:${work//\//\\}\\v.ini" $((accounts / 2)) >profile.sh
+      chmod +x profile.sh
+      cmd=./profile.sh ;;
     *) continue ;;
   esac
   note "$peer, one operation"
