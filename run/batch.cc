@@ -166,7 +166,7 @@ void RunBatch(const std::string& source) {
     Operation operation;
     operation.number = line.number;
     if (!Run.QuietSwitch)
-      for (const std::string& warning : ParameterWarnings(line.words))
+      for (const std::string& warning : ParameterWarnings(line.words, WordNaming::kByPlace))
         WriteErrorLine("tarvex: batch " + BatchName(source) + " line " +
                        std::to_string(line.number) + ": warning: " +
                        warning.substr(kWarningPrefix.size()));

@@ -44,28 +44,38 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters) {
+std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters,
+                                           WordNaming naming) {
   std::vector<std::string> warnings;
   const auto warn = [&warnings](const std::string& text) {
     warnings.push_back(std::string(kPrefix) + text);
   };
+  // The parameter at index i as the warning names it.
+  const auto word = [&parameters, naming](std::size_t i) {
+    return naming == WordNaming::kQuoted ? Quoted(parameters[i])
+                                         : "word " + std::to_string(i + 1);
+  };
   // The option just before, when it was given without its value.
   std::string_view bare_option;
   bool mode_seen = false;
-  for (const std::string& parameter : parameters) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const std::string& parameter = parameters[i];
     const std::string_view previous = bare_option;
     bare_option = {};
     if (parameter.size() < 2 || parameter[0] != '-') {
       if (previous.empty())
-        warn(Quoted(parameter) + " is not an option and is ignored");
+        warn(word(i) + " is not an option and is ignored");
       else if (AsciiLower(previous) == "-p")
         // The word is most likely the password: it is not repeated.
         warn("the word after " + Quoted(previous) +
              " is not an option and is ignored; a password goes right after \"-p\", with "
              "no blank");
-      else
-        warn(Quoted(parameter) + " is not an option and is ignored; did you mean " +
+      else if (naming == WordNaming::kQuoted)
+        warn(word(i) + " is not an option and is ignored; did you mean " +
              Quoted(std::string(previous) + parameter) + "?");
+      else
+        warn(word(i) + " is not an option and is ignored; did you mean to write it right after " +
+             Quoted(previous) + ", with no blank?");
       continue;
     }
     const char letter = AsciiLower(parameter.substr(1, 1))[0];
@@ -76,7 +86,7 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
       // The value may be a password typed after "-s": it is not repeated.
       if (has_value) warn(Quoted(option) + " takes no value; what follows it is ignored");
     } else if (row == nullptr) {
-      warn(Quoted(parameter) + " is not an option of tarvex and is ignored");
+      warn(word(i) + " is not an option of tarvex and is ignored");
     } else if (!has_value) {
       bare_option = option;
       if (letter == 'a')
@@ -85,11 +95,11 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
         warn(Quoted(option) + " has no value and is ignored");
     } else if (letter == 'm' && !mode_seen) {
       // Only the first letter of the first mode counts.
-      const std::string word = AsciiLower(std::string_view(parameter).substr(2));
+      const std::string typed = AsciiLower(std::string_view(parameter).substr(2));
       for (const std::string_view mode : kModeWords)
-        if (mode[0] == word[0] && mode.substr(0, word.size()) != word)
-          warn(Quoted(parameter) + " is read as mode " + word.substr(0, 1) + " (" +
-               std::string(mode) + ")");
+        if (mode[0] == typed[0] && mode.substr(0, typed.size()) != typed)
+          warn(word(i) + " is read as mode " + typed.substr(0, 1) + " (" + std::string(mode) +
+               ")");
     }
     if (letter == 'm') mode_seen = true;
   }
@@ -103,10 +113,10 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
     for (const std::string& parameter : parameters) given += OptionName(parameter) == name;
     if (given == 0) continue;
     if (row.kind == ValueKind::kAccess) {
-      for (const std::string& parameter : parameters)
-        if (OptionName(parameter) == name && parameter.size() > 2 &&
-            parameter.find(',', 2) == std::string::npos)
-          warn(Quoted(parameter) +
+      for (std::size_t i = 0; i < parameters.size(); ++i)
+        if (OptionName(parameters[i]) == name && parameters[i].size() > 2 &&
+            parameters[i].find(',', 2) == std::string::npos)
+          warn(word(i) +
                " has no comma: an access entry is the path, a comma and the permissions, in "
                "one value");
       continue;
@@ -116,7 +126,8 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
     if (row.kind == ValueKind::kYesNo && counted.size() > 2) {
       const char first = AsciiUpperChar(counted[2]);
       if (first != 'Y' && first != 'N')
-        warn(Quoted(counted) + " starts with neither Y nor N: " + row.key + " is stored as NO");
+        warn((naming == WordNaming::kQuoted ? word(counting) : "the value of " + word(counting)) +
+             " starts with neither Y nor N: " + row.key + " is stored as NO");
     }
     if (given > 1) {
       std::string which;
@@ -125,7 +136,7 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
         for (std::size_t i = 0; i <= counting; ++i) place += OptionName(parameters[i]) == name;
         which = place == 1 ? "the first" : "the second";
       } else {
-        which = Quoted(counted);
+        which = word(counting);
       }
       warn(Quoted(name) + " is given " + std::to_string(given) + " times; only " + which +
            " counts");

@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+// How a warning names the parameter it is about.
+enum class WordNaming {
+  kQuoted,   // its text, quoted: the words of the caller's own command line
+  kByPlace,  // "word N", its place: the words of a batch file, which the
+             // caller may have no right to read (the tool may run as another
+             // user), so none of its text is repeated beyond an option letter
+};
+
 // One line per such parameter, in the order of the parameters, each
 // starting with "tarvex: warning: ": a word that is not an option, an
 // option letter the tool does not know, an option given without its value,
 // a value after "-q", "-l" or "-s", and a mode word that is not the
 // beginning of add, change or delete. Control characters show as "?", and
 // no text that may be a password is repeated.
-std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters);
+std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters,
+                                           WordNaming naming = WordNaming::kQuoted);

@@ -105,6 +105,48 @@ TEST(ParameterWarnings, NameWhatIsIgnoredOrMisread) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ParameterWarnings(c.parameters), c.warnings);
+    // Named by place, as a batch file's words are, the same warnings repeat
+    // nothing of the words but an option letter (texts of three bytes or
+    // more are looked for: shorter ones occur in any sentence).
+    const std::vector<std::string> by_place = ParameterWarnings(c.parameters, WordNaming::kByPlace);
+    EXPECT_EQ(by_place.size(), c.warnings.size());
+    for (const std::string& parameter : c.parameters) {
+      const std::string text =
+          parameter.size() > 1 && parameter[0] == '-' ? parameter.substr(2) : parameter;
+      if (text.size() < 3) continue;
+      for (const std::string& warning : by_place)
+        EXPECT_EQ(warning.find(text), std::string::npos) << warning;
+    }
+  }
+}
+
+TEST(ParameterWarnings, ByPlaceNameTheWordNotItsText) {
+  struct {
+    const char* label;
+    std::vector<std::string> parameters;
+    std::vector<std::string> warnings;
+  } const cases[] = {
+      {"a line of another file", {"root:$6$salt$hash:19000:0:99999:7:::"},
+       {"tarvex: warning: word 1 is not an option and is ignored"}},
+      {"an unknown letter", {"-ma", "-Zsecret"},
+       {"tarvex: warning: word 2 is not an option of tarvex and is ignored"}},
+      {"a value after a blank", {"-ma", "-g", "staff"},
+       {"tarvex: warning: \"-g\" has no value and is ignored",
+        "tarvex: warning: word 3 is not an option and is ignored; did you mean to write it right "
+        "after \"-g\", with no blank?"}},
+      {"a mode word that only starts like one", {"-ujdoe", "-mdisable"},
+       {"tarvex: warning: word 2 is read as mode d (delete)"}},
+      {"a yes/no value that is neither", {"-ma", "-etrue"},
+       {"tarvex: warning: the value of word 2 starts with neither Y nor N: Enable is stored as NO"}},
+      {"an option given twice", {"-gstaff", "-gusers"},
+       {"tarvex: warning: \"-g\" is given 2 times; only word 1 counts"}},
+      {"an access entry without a comma", {"-ma", "-a/srv/files"},
+       {"tarvex: warning: word 2 has no comma: an access entry is the path, a comma and the "
+        "permissions, in one value"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ParameterWarnings(c.parameters, WordNaming::kByPlace), c.warnings);
   }
 }
 

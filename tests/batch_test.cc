@@ -85,8 +85,8 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
        "tarvex: batch jobs.txt line 3: refused (104); nothing was written\n"},
       {"a line of words only has no mode", "jdoe staff\n", 104,
        Refusal(104, "Bad Mode Parameter - Mode not supported.", "", "", "", ""),
-       "tarvex: batch jobs.txt line 1: warning: \"jdoe\" is not an option and is ignored\n"
-       "tarvex: batch jobs.txt line 1: warning: \"staff\" is not an option and is ignored\n"
+       "tarvex: batch jobs.txt line 1: warning: word 1 is not an option and is ignored\n"
+       "tarvex: batch jobs.txt line 1: warning: word 2 is not an option and is ignored\n"
        "tarvex: batch jobs.txt line 1: refused (104); nothing was written\n"},
       {"no user name", "-ma -ubob\n-mc -gstaff\n", 102,
        Refusal(102, "No username specified", "", "", "staff", "c"),
