@@ -5,12 +5,14 @@
 
 namespace {
 
+struct WarningCase {
+  const char* label;
+  std::vector<std::string> parameters;
+  std::vector<std::string> warnings;
+};
+
 TEST(ParameterWarnings, NameWhatIsIgnoredOrMisread) {
-  struct {
-    const char* label;
-    std::vector<std::string> parameters;
-    std::vector<std::string> warnings;
-  } const cases[] = {
+  const WarningCase cases[] = {
       {"a plain run", {"-ma", "-ujdoe", "-gstaff", "-a/x,r", "-q", "-l", "-s", "-t", "-bjobs.txt"},
        {}},
       {"a value after a blank",
@@ -121,11 +123,7 @@ TEST(ParameterWarnings, NameWhatIsIgnoredOrMisread) {
 }
 
 TEST(ParameterWarnings, ByPlaceNameTheWordNotItsText) {
-  struct {
-    const char* label;
-    std::vector<std::string> parameters;
-    std::vector<std::string> warnings;
-  } const cases[] = {
+  const WarningCase cases[] = {
       {"a line of another file", {"root:$6$salt$hash:19000:0:99999:7:::"},
        {"tarvex: warning: word 1 is not an option and is ignored"}},
       {"an unknown letter", {"-ma", "-Zsecret"},
