@@ -52,6 +52,13 @@ check() {
   if [ "$got" != "$expected: Program executed." ]; then
     echo "FAIL $label: got '$got', expected '$expected: Program executed.'"
     failures=$((failures + 1))
+    # What the stamps were made from, and who else could have changed it:
+    # wine rewrites these values when a program starts in another locale.
+    echo "  the user's regional settings now:"
+    LANG=$locale LC_ALL=$locale wine reg query "$key" 2>/dev/null | tr -d '\r' |
+      grep -E '^ *(Locale|LocaleName|sShortDate|sTimeFormat|s1159|s2359) ' | sed 's/^ */    /'
+    echo "  the wine programs running:"
+    ps -eo pid,etimes,args | grep -iE '\.exe|wineserver' | grep -vE 'grep|bash ' | sed 's/^/    /'
   fi
 }
 
