@@ -38,11 +38,10 @@ RequestRefusal RefusalOf(const AccountRequest& request,
   // The spaces around a section name are not written, so a name of spaces
   // alone would name the section "USER=".
   if (request.user.find_first_not_of(' ') == std::string::npos)
-    return {102, "No username specified", ""};
+    return {102, ""};
   const auto refuse = [](const std::string& option, const std::string& byte) {
-    return RequestRefusal{105, "Bad Parameter - Character not allowed.",
-                          "\"" + option + "\" holds the byte " + byte +
-                              ", which cannot be written into the account file"};
+    return RequestRefusal{105, "\"" + option + "\" holds the byte " + byte +
+                                   ", which cannot be written into the account file"};
   };
   if (const int byte = BadByteOf(request.user); byte >= 0) return refuse("-u", ByteName(byte));
   if (request.user.find(']') != std::string::npos) return refuse("-u", "\"]\"");

@@ -59,8 +59,7 @@ bool HasAccountControlByte(std::string_view text);
 
 // Why a request cannot be carried out before the file is looked at.
 struct RequestRefusal {
-  int code = 0;          // 0: none; 102 or 105
-  std::string message;   // the refusal's text, as the error report shows it
+  int code = 0;          // 0: none; 102 or 105, the exit status
   std::string detail;    // for 105: which option and which byte
 };
 

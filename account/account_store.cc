@@ -50,7 +50,7 @@ void CopyStretch(AccountFileHandle& file, ByteRange range, bool read_short, std:
 
 }  // namespace
 
-AccountStore* OpenAccountFile(const std::string& file_name) {
+AccountStore* HoldAccountFileForUpdate(const std::string& file_name) {
   AccountFileHandle* file = LockAccountFile(file_name, kLockWaitMilliseconds);
   if (file == nullptr) return nullptr;
   IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
@@ -71,6 +71,18 @@ void WriteKey(AccountStore& store, const std::string& section, const std::string
   store.document.WriteKey(section, key, value);
 }
 
+void WriteKeys(AccountStore& store, const std::string& section,
+               const std::vector<std::pair<std::string, std::string>>& keys) {
+  RefuseLineBreaks(store, section);
+  KeyWrites writes;
+  for (const auto& [key, value] : keys) {
+    RefuseLineBreaks(store, key);
+    RefuseLineBreaks(store, value);
+    StageWrite(writes, key, value);
+  }
+  store.document.WriteKeys(section, writes);
+}
+
 void DeleteSection(AccountStore& store, const std::string& section) {
   RefuseLineBreaks(store, section);
   store.document.DeleteSection(section);
@@ -80,34 +92,49 @@ void PrepareSections(AccountStore& store, const std::vector<std::string>& sectio
   store.document.PrepareSections(sections);
 }
 
-void ReleaseAccountFile(AccountStore* store) {
+void RollBackAccountFile(AccountStore* store) {
   UnlockAccountFile(store->file);
   delete store;
 }
 
-void CloseAccountFile(AccountStore* store) {
-  if (store->document.HasEdits()) {
-    const NewFilePlan plan = store->document.Plan();
-    // Written as 8-bit text, a UTF-16 file would be ruined (with its mark,
-    // Windows would write UTF-16 instead).
-    if (store->document.Facts().utf16) EndWithRuntimeError("cannot edit a UTF-16 file:", store->name, 0);
-    if (plan.changed) {
-      BeginAccountFileReplacement(*store->file);
-      const bool read_short = plan.pieces.size() > kManyPieces;
-      std::string buffer;
-      for (const FilePiece& piece : plan.pieces) {
-        if (piece.from_file)
-          CopyStretch(*store->file, piece.range, read_short, buffer);
-        else
-          WriteReplacement(*store->file, piece.text);
-      }
-      if (plan.rest)
-        store->document.WriteRest(*plan.rest, [store](std::string_view bytes) {
-          WriteReplacement(*store->file, bytes);
-        });
-      CommitAccountFileReplacement(*store->file);
+namespace {
+
+// The plan of the new file, refused when it cannot be written safely; empty
+// when nothing changes.
+NewFilePlan PlanOf(AccountStore& store) {
+  if (!store.document.HasEdits()) return {};
+  NewFilePlan plan = store.document.Plan();
+  // Written as 8-bit text, a UTF-16 file would be ruined (with its mark,
+  // Windows would write UTF-16 instead); none of its sections can be found.
+  if (store.document.Facts().utf16) EndWithRuntimeError("cannot edit a UTF-16 file:", store.name, 0);
+  return plan;
+}
+
+}  // namespace
+
+void CommitAccountFile(AccountStore* store) {
+  const NewFilePlan plan = PlanOf(*store);
+  if (plan.changed) {
+    BeginAccountFileReplacement(*store->file);
+    const bool read_short = plan.pieces.size() > kManyPieces;
+    std::string buffer;
+    for (const FilePiece& piece : plan.pieces) {
+      if (piece.from_file)
+        CopyStretch(*store->file, piece.range, read_short, buffer);
+      else
+        WriteReplacement(*store->file, piece.text);
     }
+    if (plan.rest)
+      store->document.WriteRest(*plan.rest, [store](std::string_view bytes) {
+        WriteReplacement(*store->file, bytes);
+      });
+    CommitAccountFileReplacement(*store->file);
   }
   UnlockAccountFile(store->file);
   delete store;
+}
+
+void CheckCommitAndRollBack(AccountStore* store) {
+  PlanOf(*store);
+  RollBackAccountFile(store);
 }

@@ -1,11 +1,15 @@
 // The account file store: reads back, writes and deletes account sections of
 // the INI account file, with the results of the Windows profile functions.
 //
-// Calling sequence: OpenAccountFile takes the file's lock (waiting up to 15
-// seconds for another run to let go); ReadSectionLines, WriteKey and
-// DeleteSection work on the file as it is plus the run's earlier writes;
-// CloseAccountFile commits every change at once, atomically, and releases
-// the lock. Until then the file on disk is untouched. Every failure of the
+// Calling sequence:
+//   1. HoldAccountFileForUpdate takes the file's lock (waiting up to 15
+//      seconds for another run to let go).
+//   2. ReadSectionLines, WriteKey(s) and DeleteSection work on the file as
+//      it stands after the run's earlier changes, each exactly as if those
+//      had been written to the disk before it.
+//   3. CommitAccountFile puts every change in place at once, atomically, and
+//      releases the lock; or RollBackAccountFile drops them and releases it.
+// Until the commit the file on disk is untouched. Every failure of the
 // system ends the process through the run-time error path (status 217) and
 // leaves the file exactly as it was.
 //
@@ -16,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/string_list.h"
@@ -27,7 +32,7 @@ struct AccountStore;
 // there, a link to nothing, or a file removed before the lock was had).
 // Ends the process when the lock is held by another run for more than 15
 // seconds, or when the name stands for a directory, FIFO or device.
-AccountStore* OpenAccountFile(const std::string& file_name);
+AccountStore* HoldAccountFileForUpdate(const std::string& file_name);
 
 // Fills list, empty when passed, with one line key=value per distinct key
 // name of the section whose value is non-empty, in file order. A missing
@@ -43,6 +48,10 @@ void ReadSectionLines(AccountStore& store, const std::string& section,
 void WriteKey(AccountStore& store, const std::string& section,
               const std::string& key, const std::string& value);
 
+// WriteKey for each key in turn, in one step: time linear in their number.
+void WriteKeys(AccountStore& store, const std::string& section,
+               const std::vector<std::pair<std::string, std::string>>& keys);
+
 // Removes the section's header and all its lines, every copy of it. A
 // section that does not exist is no failure.
 void DeleteSection(AccountStore& store, const std::string& section);
@@ -53,14 +62,19 @@ void DeleteSection(AccountStore& store, const std::string& section);
 void PrepareSections(AccountStore& store, const std::vector<std::string>& sections);
 
 // Releases the lock and frees the store without writing anything: the
-// changes staged are dropped and the file stays as it was.
-void ReleaseAccountFile(AccountStore* store);
+// changes made are dropped and the file stays as it was.
+void RollBackAccountFile(AccountStore* store);
 
-// Commits the changes made through the store, if any, as one atomic
-// replacement of the file, then releases the lock and frees the store.
-// When nothing changed, the file is not rewritten. Ends the process, the file
-// untouched, when a change cannot be made safely: a UTF-16 file, a file with
-// other hard links, a file the process may not write, a file whose access
-// list or attributes cannot be carried over, a file that another program
-// replaced meanwhile.
-void CloseAccountFile(AccountStore* store);
+// Commits the changes made through the store as one atomic replacement of
+// the file, then releases the lock and frees the store. When they leave
+// every byte as it was, nothing is written: the file keeps its identity and
+// times. Ends the process, the file untouched, when a change cannot be made
+// safely: a UTF-16 file, a file with other hard links, a file the process
+// may not write, a file whose access list or attributes cannot be carried
+// over, a file that another program replaced meanwhile.
+void CommitAccountFile(AccountStore* store);
+
+// What a test run does in place of the commit: when the changes would
+// write the file, makes every check the commit makes before it writes (and
+// ends the process as the commit would); then rolls back.
+void CheckCommitAndRollBack(AccountStore* store);

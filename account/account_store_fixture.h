@@ -15,11 +15,11 @@ class AccountStoreTest : public ScratchDirTest {
  protected:
   // One add as the account update makes it: read back, then write.
   void AddAccount(const std::string& name, const std::string& user) const {
-    AccountStore* store = OpenAccountFile(Path(name));
+    AccountStore* store = HoldAccountFileForUpdate(Path(name));
     StringList lines;
     ReadSectionLines(*store, "USER=" + user, lines);
     WriteKey(*store, "USER=" + user, "Group", "staff");
     WriteKey(*store, "USER=" + user, "tarvex", "1");
-    CloseAccountFile(store);
+    CommitAccountFile(store);
   }
 };

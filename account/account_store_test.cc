@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {
   WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
-  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  AccountStore* store = HoldAccountFileForUpdate(Path("vellum.ini"));
   StringList lines;
   ReadSectionLines(*store, "USER=a", lines);
   EXPECT_EQ(lines.ValueOf("Group"), "x");
@@ -25,13 +25,13 @@ TEST_F(AccountStoreTest, ChangesReachTheFileAtClose) {
   WriteKey(*store, "USER=b", "tarvex", "1");
   // Staged until the store closes.
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n");
-  CloseAccountFile(store);
+  CommitAccountFile(store);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=y\r\n[USER=b]\r\ntarvex=1\r\n");
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
 
-  store = OpenAccountFile(Path("vellum.ini"));
+  store = HoldAccountFileForUpdate(Path("vellum.ini"));
   DeleteSection(*store, "user=A");
-  CloseAccountFile(store);
+  CommitAccountFile(store);
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=b]\r\ntarvex=1\r\n");
 }
 
@@ -52,18 +52,18 @@ TEST_F(AccountStoreTest, ManyEditsOverALargeFileKeepEveryOtherByte) {
     return text;
   };
   WriteFile("vellum.ini", file_with(false));
-  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  AccountStore* store = HoldAccountFileForUpdate(Path("vellum.ini"));
   for (int i = 0; i < 40; i += 2) WriteKey(*store, "USER=u" + std::to_string(i), "Group", "y");
   DeleteSection(*store, "USER=u1");
   WriteKey(*store, "USER=new", "tarvex", "1");
-  CloseAccountFile(store);
+  CommitAccountFile(store);
   EXPECT_TRUE(ReadFile("vellum.ini") == file_with(true));
 }
 
 // A file that is not there (removed since the run found it) is reported
 // to the caller, and nothing is made in its place.
 TEST_F(AccountStoreTest, AMissingFileIsReportedAndNotMade) {
-  EXPECT_EQ(OpenAccountFile(Path("vellum.ini")), nullptr);
+  EXPECT_EQ(HoldAccountFileForUpdate(Path("vellum.ini")), nullptr);
   EXPECT_EQ(ListDir(), std::vector<std::string>{});
 }
 
@@ -104,10 +104,10 @@ TEST_F(AccountStoreTest, AHardLinkedFileIsRefused) {
   EXPECT_EQ(ReadFile("other.ini"), "[USER=c]\r\n");
 
   // Reading alone is harmless.
-  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  AccountStore* store = HoldAccountFileForUpdate(Path("vellum.ini"));
   StringList lines;
   ReadSectionLines(*store, "USER=c", lines);
-  CloseAccountFile(store);
+  CommitAccountFile(store);
 }
 
 TEST_F(AccountStoreTest, ADirectoryIsRefused) {
@@ -131,9 +131,9 @@ TEST_F(AccountStoreTest, LineBreaksAreNeverWritten) {
     SCOPED_TRACE(c.label);
     EXPECT_EXIT(
         {
-          AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+          AccountStore* store = HoldAccountFileForUpdate(Path("vellum.ini"));
           WriteKey(*store, c.section, c.key, c.value);
-          CloseAccountFile(store);
+          CommitAccountFile(store);
         },
         ::testing::ExitedWithCode(217),
         Literally("tarvex: cannot write a line break into " + Path("vellum.ini")));
@@ -166,7 +166,7 @@ TEST_F(AccountStoreTest, ALeftoverOfAKilledRunIsCleared) {
     if (changes)
       AddAccount("vellum.ini", "b");
     else
-      CloseAccountFile(OpenAccountFile(Path("vellum.ini")));
+      CommitAccountFile(HoldAccountFileForUpdate(Path("vellum.ini")));
     EXPECT_EQ(ReadFile("vellum.ini"), changes ? "[USER=a]\r\n[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"
                                               : "[USER=a]\r\n");
     EXPECT_EQ(ListDir(), after);

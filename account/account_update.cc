@@ -1,34 +1,24 @@
 // The account update: adds, changes or deletes account sections.
 #include "account/account_update.h"
 
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "account/account_store.h"
 #include "platform/password.h"
-#include "platform/password_input.h"
 #include "platform/runtime_error.h"
+#include "platform/password_input.h"
 #include "platform/string_list.h"
 
-namespace {
-
-// The library's text, ended with the run-time error path when it cannot be
-// stored on one line of the account file.
-std::string Storable(std::string encoded) {
+std::string EncodePasswordForStore(const char* password) {
+  if (*password == '\0') return "";
+  std::string encoded = EncodePassword(password);
   if (HasAccountControlByte(encoded))
     EndWithRuntimeError("the password library returned a control character", "", 0);
   return encoded;
 }
 
-}  // namespace
-
-std::string EncodedPasswordOf(const AccountRequest& request) {
-  const std::string password = PasswordOf(request);
-  return Storable(password.empty() ? std::string() : EncodePassword(password.c_str()));
-}
-
-bool ApplyRequest(AccountStore& store, const AccountRequest& request,
-                  const std::function<std::string()>& encode) {
+bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded) {
   const std::string section = SectionOf(request);
   if (request.mode == AccountMode::kDelete) {
     DeleteSection(store, section);
@@ -37,31 +27,42 @@ bool ApplyRequest(AccountStore& store, const AccountRequest& request,
   StringList existing;
   ReadSectionLines(store, section, existing);
   if (RefusedAsExisting(request, existing.EntryCount() > 0)) return false;
-  // Encoded before the first write: a password that cannot be encoded ends
-  // the run with the file as it was.
-  std::string encoded = encode();
-  for (const AccountKey& key : KeysToWrite(request, encoded))
-    WriteKey(store, section, key.key, key.value);
-  WipeSecret(encoded.data(), encoded.size());
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (AccountKey& key : KeysToWrite(request, encoded))
+    keys.emplace_back(std::move(key.key), std::move(key.value));
+  WriteKeys(store, section, keys);
+  for (auto& key : keys) WipeSecret(key.second.data(), key.second.size());
   return true;
 }
 
-AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::string& file_name,
-                                  bool test_run, std::string (*encode_held_password)()) {
-  AccountStore* store = OpenAccountFile(file_name);
-  if (store == nullptr) return AccountUpdateResult::kAccountFileGone;
-
-  const bool applied = ApplyRequest(*store, request, [&] {
-    return encode_held_password != nullptr ? Storable(encode_held_password())
-                                           : EncodedPasswordOf(request);
-  });
-  if (!applied) {
-    ReleaseAccountFile(store);
-    return AccountUpdateResult::kAccountExists;
+UpdateOutcome UpdateAccounts(const std::string& file_name,
+                             const std::vector<AccountRequest>& requests,
+                             const std::vector<std::string>& encoded, UpdateEnding ending) {
+  AccountStore* store = HoldAccountFileForUpdate(file_name);
+  if (store == nullptr) return {UpdateResult::kAccountFileGone, 0};
+  // Many accounts are found in one pass over the file.
+  if (requests.size() > 1) {
+    std::vector<std::string> sections;
+    sections.reserve(requests.size());
+    for (const AccountRequest& request : requests) sections.push_back(SectionOf(request));
+    PrepareSections(*store, sections);
   }
-  if (test_run)
-    ReleaseAccountFile(store);
-  else
-    CloseAccountFile(store);
-  return AccountUpdateResult::kDone;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (!ApplyRequest(*store, requests[i], encoded[i])) {
+      RollBackAccountFile(store);
+      return {UpdateResult::kAccountExists, i};
+    }
+  }
+  switch (ending) {
+    case UpdateEnding::kCommit:
+      CommitAccountFile(store);
+      break;
+    case UpdateEnding::kTestRun:
+      CheckCommitAndRollBack(store);
+      break;
+    case UpdateEnding::kRollBack:
+      RollBackAccountFile(store);
+      break;
+  }
+  return {};
 }

@@ -1,42 +1,53 @@
-// The account update: adds, changes or deletes accounts. Carries out an
-// account request (account_request.h) on the store; the run gives it the
-// request, the account file and how the password of "-s" is encoded, and
-// reports its refusals.
+// The account update: adds, changes or deletes accounts. Carries out account
+// requests (account_request.h) on the store as one change of the account
+// file; the run gives it the requests, their passwords as encoded, and the
+// file, and reports its outcome.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "account/account_request.h"
 
 struct AccountStore;
 
-// The password of the request, encoded by the password library; empty when
-// it has none. Ends the process through the run-time error path when the
-// library's text cannot be stored.
-std::string EncodedPasswordOf(const AccountRequest& request);
+// The password as the password library encodes it, to be stored; empty for
+// an empty password. Ends the process through the run-time error path when
+// the library's text cannot be stored.
+std::string EncodePasswordForStore(const char* password);
 
-// Stages the request on the open store, the password given by encode, which
-// is called once the account is known to take the request and before the
-// first key is staged (never for a delete). False, with nothing staged and
-// nothing encoded, when an add finds the account there (103).
-bool ApplyRequest(AccountStore& store, const AccountRequest& request,
-                  const std::function<std::string()>& encode);
+// Applies the request to the open store, the password as encoded (empty
+// when it has none). False, with nothing changed, when an add finds the
+// account there (103).
+bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std::string& encoded);
 
-// How UpdateAccount ended.
-enum class AccountUpdateResult {
+// What the update does once every request is applied.
+enum class UpdateEnding {
+  kCommit,    // writes the file
+  kTestRun,   // checks that the file could be written, writes nothing
+  kRollBack,  // writes nothing: the run is refused later on
+};
+
+// How UpdateAccounts ended.
+enum class UpdateResult {
   kDone,
   kAccountFileGone,  // removed since the run found it (101); nothing made
   kAccountExists,    // an add found the account there (103); nothing written
 };
 
-// Carries out the request on the account file file_name, the request
-// already checked for the refusals that need no file (RefusalOf). The
-// password is encoded before the first write: by encode_held_password when
-// it is given (the password read from standard input), otherwise from the
-// request. A test run (test_run)
-// writes nothing. A refused update leaves the file as it was and unlocked;
-// the caller reports it. A platform failure ends the process through the
+struct UpdateOutcome {
+  UpdateResult result = UpdateResult::kDone;
+  std::size_t refused = 0;  // for kAccountExists: the index of the request
+};
+
+// Carries out the requests, in order, on the account file file_name: each
+// on the file as the ones before it left it, then all of them written at
+// once (or not, as ending says). encoded holds each request's password as
+// encoded, empty for none. The requests are already checked for the refusals that need
+// no file. A refused update leaves the file as it was and unlocked; the
+// caller reports it. A platform failure ends the process through the
 // run-time error path.
-AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::string& file_name,
-                                  bool test_run, std::string (*encode_held_password)());
+UpdateOutcome UpdateAccounts(const std::string& file_name,
+                             const std::vector<AccountRequest>& requests,
+                             const std::vector<std::string>& encoded, UpdateEnding ending);

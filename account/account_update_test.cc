@@ -13,46 +13,51 @@ namespace {
 using enum AccountMode;
 using enum ValueKind;
 
-std::string HeldPassword() { return "$held"; }
-
 constexpr const char kBefore[] = "[USER=a]\r\nGroup=x\r\ntarvex=1\r\n";
 
-TEST_F(AccountStoreTest, UpdateAccountWritesOrRefusesAndReports) {
+TEST_F(AccountStoreTest, UpdateAccountsWritesOrRefusesAndReports) {
   struct {
     const char* label;
-    AccountRequest request;
-    bool test_run;
-    std::string (*encode_held_password)();
-    AccountUpdateResult result;
+    std::vector<AccountRequest> requests;
+    std::vector<std::string> encoded;
+    UpdateEnding ending;
+    UpdateOutcome outcome;
     std::string after;
   } const cases[] = {
-      {"an add", {kAdd, "b", {{"Group", kPlain, "staff"}}}, false, nullptr,
-       AccountUpdateResult::kDone, std::string(kBefore) + "[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
-      {"an add finds the account", {kAdd, "A", {{"Group", kPlain, "staff"}}}, false, nullptr,
-       AccountUpdateResult::kAccountExists, kBefore},
-      {"a change with the password read from standard input",
-       {kChange, "a", {{"Group", kPlain, "y"}, {"Password", kPassword, ""}}}, false, HeldPassword,
-       AccountUpdateResult::kDone, "[USER=a]\r\nGroup=y\r\ntarvex=1\r\nPassword=$held\r\n"},
-      {"a delete", {kDelete, "a", {}}, false, nullptr, AccountUpdateResult::kDone, ""},
-      {"a test run writes nothing", {kAdd, "b", {{"Group", kPlain, "staff"}}}, true, nullptr,
-       AccountUpdateResult::kDone, kBefore},
+      {"an add", {{kAdd, "b", {{"Group", kPlain, "staff"}}}}, {""}, UpdateEnding::kCommit, {},
+       std::string(kBefore) + "[USER=b]\r\nGroup=staff\r\ntarvex=1\r\n"},
+      {"an add finds the account", {{kAdd, "A", {{"Group", kPlain, "staff"}}}}, {""},
+       UpdateEnding::kCommit, {UpdateResult::kAccountExists, 0}, kBefore},
+      {"a change with its password as encoded",
+       {{kChange, "a", {{"Group", kPlain, "y"}, {"Password", kPassword, "secret"}}}}, {"$held"},
+       UpdateEnding::kCommit, {}, "[USER=a]\r\nGroup=y\r\ntarvex=1\r\nPassword=$held\r\n"},
+      {"a delete", {{kDelete, "a", {}}}, {""}, UpdateEnding::kCommit, {}, ""},
+      {"each request sees the ones before it",
+       {{kDelete, "a", {}}, {kAdd, "a", {}}, {kAdd, "b", {}}, {kAdd, "B", {}}}, {"", "", "", ""},
+       UpdateEnding::kCommit, {UpdateResult::kAccountExists, 3}, kBefore},
+      {"a test run writes nothing", {{kAdd, "b", {{"Group", kPlain, "staff"}}}}, {""},
+       UpdateEnding::kTestRun, {}, kBefore},
+      {"a roll-back writes nothing", {{kDelete, "a", {}}}, {""}, UpdateEnding::kRollBack, {},
+       kBefore},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);
-    EXPECT_EQ(UpdateAccount(c.request, Path("vellum.ini"), c.test_run, c.encode_held_password),
-              c.result);
+    const UpdateOutcome outcome = UpdateAccounts(Path("vellum.ini"), c.requests, c.encoded, c.ending);
+    EXPECT_EQ(outcome.result, c.outcome.result);
+    EXPECT_EQ(outcome.refused, c.outcome.refused);
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
     // Unlocked whatever the outcome: the next update goes through at once.
-    EXPECT_EQ(UpdateAccount({kChange, "c", {}}, Path("vellum.ini"), true, nullptr),
-              AccountUpdateResult::kDone);
+    EXPECT_EQ(UpdateAccounts(Path("vellum.ini"), {{kChange, "c", {}}}, {""}, UpdateEnding::kTestRun)
+                  .result,
+              UpdateResult::kDone);
     EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
   }
 }
 
-TEST_F(AccountStoreTest, UpdateAccountReportsAFileGoneAndMakesNone) {
-  EXPECT_EQ(UpdateAccount({kAdd, "b", {}}, Path("vellum.ini"), false, nullptr),
-            AccountUpdateResult::kAccountFileGone);
+TEST_F(AccountStoreTest, UpdateAccountsReportsAFileGoneAndMakesNone) {
+  EXPECT_EQ(UpdateAccounts(Path("vellum.ini"), {{kAdd, "b", {}}}, {""}, UpdateEnding::kCommit).result,
+            UpdateResult::kAccountFileGone);
   EXPECT_EQ(ListDir(), std::vector<std::string>{});
 }
 

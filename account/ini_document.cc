@@ -2,9 +2,21 @@
 #include "account/ini_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "account/ini_text.h"
 #include "platform/ascii_case.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kLf = "\n";
+
+bool Holds(std::string_view text, char byte) {
+  return std::memchr(text.data(), byte, text.size()) != nullptr;
+}
+
+}  // namespace
 
 IniDocument::IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size)
     : source_(std::move(source)), size_(size), chunk_size_(chunk_size) {}
@@ -34,10 +46,16 @@ void IniDocument::Scan() {
     indices.push_back(i);
   }
   if (names.empty()) return;
+  // The new sections' copies are cut out of the text counted as no
+  // section's.
+  counted_ = false;
 
   auto scanner = std::make_unique<IniScanner>(names);
   offset_ = 0;
-  const bool complete = Feed(*scanner, false);
+  // The break added at the end of a file that ended inside a line belongs
+  // to whatever ends the file, which may be a copy of one of these: the
+  // whole file tells.
+  const bool complete = Feed(*scanner, end_break_ && end_break_section_ == kNone);
   unfinished_sections_ = std::move(indices);
   TakeFindings(*scanner, complete);
   if (!complete) unfinished_ = std::move(scanner);
@@ -84,6 +102,23 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
   std::vector<SectionCopies>& found = scanner.Sections();
   for (std::size_t k = 0; k < unfinished_sections_.size(); ++k)
     sections_[unfinished_sections_[k]].found.copies = found[k].copies;
+  if (!complete) return;
+  // The stretch that ends the file: a copy of a section, or text no
+  // section holds.
+  last_section_ = kNone;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const std::vector<ByteRange>& copies = sections_[i].found.copies;
+    if (!copies.empty() && copies.back().end == facts_.size && copies.back().end > copies.back().start) {
+      last_section_ = i;
+      last_copy_ = copies.size() - 1;
+    }
+  }
+  // A section scanned only now may hold the stretch that the break added at
+  // the end belongs to: the break goes with it.
+  if (end_break_ && end_break_section_ == kNone) {
+    end_break_section_ = last_section_;
+    end_break_copy_ = last_copy_;
+  }
 }
 
 void IniDocument::FinishScan() {
@@ -94,16 +129,19 @@ void IniDocument::FinishScan() {
   unfinished_sections_.clear();
 }
 
+std::string_view IniDocument::CurrentText(std::size_t index) {
+  const Section& section = sections_[index];
+  if (!section.removed && !section.found.copies.empty())
+    return section.edited ? section.text : section.found.first;
+  if (section.appended != kNone) return appended_[section.appended];
+  return {};
+}
+
 void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
-  Section& section = SectionNamed(section_name);
+  const std::size_t index = static_cast<std::size_t>(&SectionNamed(section_name) - sections_.data());
   Scan();
   if (facts_.utf16) return;
-  // Nothing staged: the first copy as read is the section (empty when none).
-  if (!section.edit.deleted && section.edit.writes.empty()) {
-    ReadSectionKeys(section.found.first, list);
-    return;
-  }
-  ReadSectionKeys(EditedSection(section.found, section.edit, facts_.line_end), list);
+  ReadSectionKeys(CurrentText(index), list);
 }
 
 void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
@@ -113,65 +151,257 @@ void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
 
 void IniDocument::WriteKey(std::string_view section, std::string_view key,
                            std::string_view value) {
-  StageWrite(SectionNamed(section).edit, key, value);
+  KeyWrites writes;
+  StageWrite(writes, key, value);
+  WriteKeys(section, writes);
+}
+
+void IniDocument::WriteKeys(std::string_view section, const KeyWrites& writes) {
+  const std::size_t index = static_cast<std::size_t>(&SectionNamed(section) - sections_.data());
+  Scan();
+  ++edits_;
+  Apply(index, TrimNameSpaces(section), writes);
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
-  StageDelete(SectionNamed(section).edit);
+  const std::size_t index = static_cast<std::size_t>(&SectionNamed(section) - sections_.data());
+  Scan();
+  ++edits_;
+  Remove(index);
 }
 
-bool IniDocument::HasEdits() const {
-  for (const Section& section : sections_)
-    if (section.edit.deleted || !section.edit.writes.empty()) return true;
-  return false;
+void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrites& writes) {
+  Section& section = sections_[index];
+  std::string* text = nullptr;
+  if (!section.removed && !section.found.copies.empty()) {
+    Hold(index);
+    text = &section.text;
+  } else if (section.appended != kNone) {
+    text = &appended_[section.appended];
+  } else {
+    Append(index, name, writes);
+    return;
+  }
+  const std::string line_end(LineEnd());
+  std::string edited = EditSection(*text, writes, line_end);
+  CountBreaks(*text, -1);
+  *text = std::move(edited);
+  CountBreaks(*text, +1);
+}
+
+void IniDocument::Hold(std::size_t index) {
+  Section& section = sections_[index];
+  if (section.edited) return;
+  section.edited = true;
+  section.text = section.found.first;
+  // The line break added at the end of the file is this copy's last byte now.
+  if (end_break_ && end_break_section_ == index && end_break_copy_ == 0) {
+    section.text += end_break_text_;
+    CountBreaks(end_break_text_, -1);
+    end_break_ = false;
+  }
+  CountBreaks(section.text, +1);
+}
+
+void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrites& writes) {
+  // The new section follows the file's last byte.
+  FinishScan();
+  const std::string line_end(LineEnd());
+  if (EndsMidLine()) {
+    if (last_section_ != kNone && last_copy_ == 0 && sections_[last_section_].edited) {
+      std::string& text = sections_[last_section_].text;
+      CountBreaks(text, -1);
+      text += line_end;
+      CountBreaks(text, +1);
+    } else {
+      end_break_ = true;
+      end_break_text_ = line_end;
+      end_break_section_ = last_section_;
+      end_break_copy_ = last_copy_;
+      CountBreaks(end_break_text_, +1);
+    }
+  }
+  std::string text = NewSection(name, writes, line_end);
+  CountBreaks(text, +1);
+  sections_[index].appended = appended_.size();
+  appended_.push_back(std::move(text));
+  ++live_appended_;
+}
+
+void IniDocument::Remove(std::size_t index) {
+  Section& section = sections_[index];
+  bool removed = false;
+  if (!section.removed && !section.found.copies.empty()) {
+    section.removed = true;
+    removed = true;
+    removed_.push_back(index);
+    if (counted_) {
+      for (const unsigned char breaks : section.breaks) {
+        remaining_cr_ -= (breaks & kHoldsCr) ? 1 : 0;
+        remaining_lf_ -= (breaks & kHoldsLf) ? 1 : 0;
+      }
+    }
+    if (section.edited) {
+      CountBreaks(section.text, -1);
+      section.text = std::string();
+      section.edited = false;
+    }
+    if (end_break_ && end_break_section_ == index) {
+      CountBreaks(end_break_text_, -1);
+      end_break_ = false;
+    }
+  }
+  if (section.appended != kNone) {
+    CountBreaks(appended_[section.appended], -1);
+    appended_[section.appended] = std::string();
+    section.appended = kNone;
+    --live_appended_;
+    removed = true;
+  }
+  removed_any_ = removed_any_ || removed;
+}
+
+void IniDocument::CountBreaks(std::string_view text, int sign) {
+  if (Holds(text, '\r')) new_cr_ += sign;
+  if (Holds(text, '\n')) new_lf_ += sign;
+}
+
+std::string_view IniDocument::LineEnd() {
+  // Writes only add lines, each ended as the file's lines call for, so
+  // only a removal can change the answer.
+  if (!removed_any_) return facts_.line_end;
+  if (new_cr_ > 0 || RemainderHolds('\r')) return kCrLf;
+  if (new_lf_ > 0 || RemainderHolds('\n')) return kLf;
+  return kCrLf;
+}
+
+bool IniDocument::RemainderHolds(char byte) {
+  const std::optional<std::uint64_t>& first = byte == '\r' ? facts_.first_cr : facts_.first_lf;
+  bool& gone = byte == '\r' ? first_cr_gone_ : first_lf_gone_;
+  std::size_t& checked = byte == '\r' ? cr_checked_ : lf_checked_;
+  // The first one of the file as found settles it while no removed copy
+  // held it (a copy that holds it begins in the part scanned).
+  if (first && !gone) {
+    for (; checked < removed_.size() && !gone; ++checked) {
+      for (const ByteRange& copy : sections_[removed_[checked]].found.copies) {
+        const bool open = copy.end == copy.start;
+        if (copy.start <= *first && (open || *first < copy.end)) gone = true;
+      }
+    }
+    if (!gone) return true;
+  }
+  // A scan of the whole file that saw no CR saw every LF too.
+  if (!unfinished_ && !facts_.first_cr && (byte == '\r' || !facts_.first_lf)) return false;
+  if (!counted_) CountOriginalBreaks();
+  return (byte == '\r' ? remaining_cr_ : remaining_lf_) > 0;
+}
+
+void IniDocument::CountOriginalBreaks() {
+  Scan();
+  FinishScan();
+  struct Stretch {
+    ByteRange range;
+    std::size_t section;
+    std::size_t copy;
+  };
+  std::vector<Stretch> stretches;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    Section& section = sections_[i];
+    section.breaks.assign(section.found.copies.size(), 0);
+    for (std::size_t c = 0; c < section.found.copies.size(); ++c)
+      stretches.push_back({section.found.copies[c], i, c});
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const Stretch& a, const Stretch& b) { return a.range.start < b.range.start; });
+  unsigned char other = 0;  // the text no section holds
+  const auto mark = [](std::string_view bytes, unsigned char& breaks) {
+    if (!(breaks & kHoldsCr) && Holds(bytes, '\r')) breaks |= kHoldsCr;
+    if (!(breaks & kHoldsLf) && Holds(bytes, '\n')) breaks |= kHoldsLf;
+  };
+  std::string buffer(4 * chunk_size_, '\0');
+  std::uint64_t at = 0;
+  std::size_t next = 0;  // the first stretch not passed yet
+  while (const std::size_t got = source_(at, buffer.data(), buffer.size())) {
+    const std::uint64_t end = at + got;
+    std::uint64_t position = at;
+    while (position < end) {
+      while (next < stretches.size() && stretches[next].range.end <= position) ++next;
+      std::uint64_t stop = end;
+      unsigned char* breaks = &other;
+      if (next < stretches.size() && stretches[next].range.start <= position) {
+        stop = std::min(end, stretches[next].range.end);
+        breaks = &sections_[stretches[next].section].breaks[stretches[next].copy];
+      } else if (next < stretches.size()) {
+        stop = std::min(end, stretches[next].range.start);
+      }
+      mark(std::string_view(buffer.data() + (position - at), static_cast<std::size_t>(stop - position)),
+           *breaks);
+      position = stop;
+    }
+    at = end;
+  }
+  remaining_cr_ = (other & kHoldsCr) ? 1 : 0;
+  remaining_lf_ = (other & kHoldsLf) ? 1 : 0;
+  for (const Section& section : sections_) {
+    if (section.removed) continue;
+    for (const unsigned char breaks : section.breaks) {
+      remaining_cr_ += (breaks & kHoldsCr) ? 1 : 0;
+      remaining_lf_ += (breaks & kHoldsLf) ? 1 : 0;
+    }
+  }
+  counted_ = true;
+}
+
+bool IniDocument::EndsMidLine() {
+  if (live_appended_ > 0 || end_break_) return false;
+  if (last_section_ == kNone) return facts_.size > 0 && !facts_.ends_with_break;
+  const Section& section = sections_[last_section_];
+  // The file now ends where a header line began: after a break, or at its start.
+  if (section.removed) return false;
+  if (last_copy_ == 0 && section.edited)
+    return !section.text.empty() && !IsLineBreakByte(section.text.back());
+  return !facts_.ends_with_break;
 }
 
 NewFilePlan IniDocument::Plan() {
   Scan();
-  bool appends = false;
-  bool deletes = false;
-  for (const Section& section : sections_) {
-    // A section deleted and written again is added at the end.
-    if ((section.edit.deleted || section.found.copies.empty()) && !section.edit.writes.empty())
-      appends = true;
-    if (section.edit.deleted && !section.found.copies.empty()) deletes = true;
-  }
-  // What is added goes after the file's last byte, whose line break the
-  // scan tells.
-  if (appends) FinishScan();
-  std::vector<SectionChange> changes;
+  // What is added at the end follows the whole file.
+  if (live_appended_ > 0 || end_break_) FinishScan();
   // A delete has the rest of the file written as it is read, when what the
-  // rest holds needs nothing but dropping copies: every section written
-  // has its first copy before it (one scanned earlier may lie further on).
-  const std::uint64_t rest = unfinished_ && deletes ? RestStart() : 0;
+  // rest holds needs nothing but dropping copies: every section held has its
+  // first copy before it (one scanned earlier may lie further on).
+  const bool deletes = !removed_.empty();
   if (unfinished_ && deletes) {
+    const std::uint64_t rest = RestStart();
     for (const Section& section : sections_)
-      if (!section.edit.deleted && !section.edit.writes.empty() &&
-          section.found.copies.front().start >= rest)
-        FinishScan();
+      if (section.edited && section.found.copies.front().start >= rest) FinishScan();
   }
-  // Otherwise the scan so far tells all the plan needs (its size being the
-  // file's).
-  if (!unfinished_ || !deletes) {
-    for (const Section& section : sections_) changes.push_back({&section.found, &section.edit});
-    return PlanNewFile(facts_, changes);
+  const bool with_rest = unfinished_ && deletes;
+  const std::uint64_t end = with_rest ? RestStart() : facts_.size;
+
+  std::vector<Replacement> replacements;
+  for (const Section& section : sections_) {
+    if (section.removed) {
+      for (const ByteRange& copy : section.found.copies)
+        if (copy.start < end) replacements.push_back({copy, {}});
+    } else if (section.edited && section.text != section.found.first) {
+      replacements.push_back({section.found.copies.front(), section.text});
+    }
   }
-  // The pieces up to the rest, then the rest: a delete changes the file.
-  std::vector<SectionCopies> before(sections_.size());
-  for (std::size_t i = 0; i < sections_.size(); ++i) {
-    before[i].name = sections_[i].found.name;
-    before[i].first = sections_[i].found.first;
-    for (const ByteRange& copy : sections_[i].found.copies)
-      if (copy.start < rest) before[i].copies.push_back(copy);
-    changes.push_back({&before[i], &sections_[i].edit});
-  }
-  IniFileFacts facts = facts_;
-  facts.size = rest;
-  NewFilePlan plan = PlanNewFile(facts, changes);
-  // Nothing before the rest changes: it is copied whole.
-  if (!plan.changed && rest > 0) plan.pieces.push_back({true, {0, rest}, {}});
+  // The break that ended the file's last line before the sections added.
+  if (end_break_) replacements.push_back({{facts_.size, facts_.size}, end_break_text_});
+
+  NewFilePlan plan;
+  if (replacements.empty() && live_appended_ == 0 && !with_rest) return plan;
   plan.changed = true;
-  plan.rest = rest;
+  plan.pieces = PiecesOf(std::move(replacements), end);
+  if (with_rest) {
+    plan.rest = end;
+    return plan;
+  }
+  std::string appended;
+  for (const std::string& text : appended_) appended += text;
+  if (!appended.empty()) plan.pieces.push_back({false, {}, std::move(appended)});
   return plan;
 }
 
@@ -188,7 +418,7 @@ void IniDocument::WriteRest(std::uint64_t offset,
                             const std::function<void(std::string_view)>& write) {
   std::vector<std::string> names;
   for (const Section& section : sections_)
-    if (section.edit.deleted) names.push_back(section.found.name);
+    if (section.removed) names.push_back(section.found.name);
   IniScanner scanner(names);
   // The scanner counts from offset. The copies it found, in the file's
   // order, and how many of each section's are queued.

@@ -1,15 +1,20 @@
-// The account file as the store works on it: sections read back and edits
-// staged over the file as it was, then laid out as the new file. The file's
-// bytes come from a source (the disk, or memory in tests); nothing here
-// calls the system.
+// The account file as the store works on it: sections read back and
+// changed, then laid out as the new file. The file's bytes come from a
+// source (the disk, or memory in tests); nothing here calls the system.
+//
+// Every change is made to the file as it stands after the changes before
+// it, exactly as if each were written to the disk before the next one is
+// read: a run of many changes leaves the bytes that the same changes, made
+// one run after another, would leave. Only the sections changed are held
+// in memory, each as it now stands; the rest stays on the disk, named by
+// its place in the file as found.
 //
 // The file is read in chunks, once for the sections first asked about and
-// once more only for a section named later; a read of a section returns its
-// first copy with the edits staged so far. A scan stops once the first
+// once more only for a section named later; a scan stops once the first
 // copies it looks for are known. A section added at the end needs the rest
-// of the file scanned before the plan; a delete, which removes every copy,
-// has the rest read once while it is written (WriteRest). Memory stays flat
-// as the file grows (see ini_scan.h).
+// of the file scanned first; a delete, which removes every copy, has the
+// rest read once while it is written (WriteRest). Memory stays flat as the
+// file grows (see ini_scan.h).
 #pragma once
 
 #include <cstddef>
@@ -36,19 +41,25 @@ class IniDocument {
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
-  // ReadSectionKeys). A missing section, and any section of a UTF-16 file,
-  // reads as nothing.
+  // ReadSectionKeys), as the section now stands. A missing section, and
+  // any section of a UTF-16 file, reads as nothing.
   void ReadSection(std::string_view section, StringList& list);
 
   // Scans the file once for all of these sections not scanned yet.
   void PrepareSections(const std::vector<std::string>& sections);
 
-  // Stage changes; see SectionEdit. Names lose the spaces around them.
+  // The key holds the value afterwards. Names lose the spaces around them;
+  // a new section is named as spelled here.
   void WriteKey(std::string_view section, std::string_view key, std::string_view value);
+  // The same as WriteKey for each write in turn, in one step.
+  void WriteKeys(std::string_view section, const KeyWrites& writes);
+  // Removes every copy of the section, each with all its lines; a missing
+  // section is no change.
   void DeleteSection(std::string_view section);
 
-  // True when any write or delete was staged.
-  bool HasEdits() const;
+  // True when any write or delete was made (it may still have left every
+  // byte as it was: the plan tells).
+  bool HasEdits() const { return edits_ > 0; }
 
   // The new file (scanning for any section not scanned yet). When the plan
   // has a rest, the new file is its pieces, then what WriteRest writes.
@@ -58,17 +69,31 @@ class IniDocument {
   // the sections deleted (offset: the plan's rest).
   void WriteRest(std::uint64_t offset, const std::function<void(std::string_view)>& write);
 
-  // Facts about the file, known once it has been scanned.
+  // Facts about the file as found, known once it has been scanned.
   const IniFileFacts& Facts() const { return facts_; }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   struct Section {
-    SectionCopies found;
-    SectionEdit edit;
+    SectionCopies found;  // in the file as found
     bool scanned = false;
+    // Every copy of the file as found is gone (those not found yet too).
+    bool removed = false;
+    // text holds the first copy of the file as found, as it now stands.
+    bool edited = false;
+    std::string text;
+    // The index in appended_ of the copy added at the end, or kNone.
+    std::size_t appended = kNone;
+    // Per copy, once the line breaks are counted: kHoldsCr, kHoldsLf.
+    std::vector<unsigned char> breaks;
   };
+  static constexpr unsigned char kHoldsCr = 1;
+  static constexpr unsigned char kHoldsLf = 2;
 
   Section& SectionNamed(std::string_view name);
+  // The section's first copy as it now stands, scanned; empty when none.
+  std::string_view CurrentText(std::size_t index);
   // Scans the file, in one pass, for every section not scanned yet.
   void Scan();
   // Feeds the scan from offset_ on until it may stop (to the end when
@@ -82,6 +107,25 @@ class IniDocument {
   // line of a section looked for that it saw (no copy of any section
   // crosses it, and none looked for begins after it in what was scanned).
   std::uint64_t RestStart() const;
+
+  // The changes themselves, on the file as it now stands.
+  void Apply(std::size_t index, std::string_view name, const KeyWrites& writes);
+  void Remove(std::size_t index);
+  void Append(std::size_t index, std::string_view name, const KeyWrites& writes);
+  // Turns the section's first copy into text of its own, to be changed.
+  void Hold(std::size_t index);
+  // Counts the line breaks of new text, added (+1) or gone (-1).
+  void CountBreaks(std::string_view text, int sign);
+
+  // The line break of new lines, as the file now stands: LF when every line
+  // break of it is a lone LF, otherwise CR LF.
+  std::string_view LineEnd();
+  // Whether the file as found, less what was removed, holds the byte.
+  bool RemainderHolds(char byte);
+  // Counts the line breaks of every copy and of the text between them.
+  void CountOriginalBreaks();
+  // Whether the file as it now stands ends inside a line.
+  bool EndsMidLine();
 
   IniSource source_;
   std::uint64_t size_;
@@ -98,4 +142,40 @@ class IniDocument {
   std::unordered_map<std::string, std::size_t> index_;
   // How many of sections_ are not scanned yet.
   std::size_t unscanned_ = 0;
+  std::size_t edits_ = 0;
+
+  // The sections added at the end of the file, in the order they were
+  // added; a deleted one is left empty.
+  std::vector<std::string> appended_;
+  std::size_t live_appended_ = 0;
+  // The line break added after the file's last line, which had none, before
+  // a section was added: it belongs to the stretch of the file as found
+  // that ends the file (a copy of a section, and goes with it, or other
+  // text), or to the text of the first copy that holds it.
+  bool end_break_ = false;
+  std::string end_break_text_;
+  std::size_t end_break_section_ = kNone;  // kNone: text no section holds
+  std::size_t end_break_copy_ = 0;
+  // The copy that ends the file as found, once the scan is complete
+  // (section kNone: text no section holds).
+  std::size_t last_section_ = kNone;
+  std::size_t last_copy_ = 0;
+
+  // The line breaks the file holds, known exactly once something was
+  // removed: how many pieces of new text (held copies, added sections, the
+  // end's break) hold a CR or an LF; the sections removed so far, and how
+  // many of them were checked for the first CR and LF of the file as
+  // found; once counted, how many stretches of the file as found that
+  // remain hold one.
+  bool removed_any_ = false;
+  long new_cr_ = 0;
+  long new_lf_ = 0;
+  std::vector<std::size_t> removed_;
+  std::size_t cr_checked_ = 0;
+  std::size_t lf_checked_ = 0;
+  bool first_cr_gone_ = false;
+  bool first_lf_gone_ = false;
+  bool counted_ = false;
+  long remaining_cr_ = 0;
+  long remaining_lf_ = 0;
 };

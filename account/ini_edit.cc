@@ -1,4 +1,4 @@
-// Changes to sections of the account file.
+// Changes to one section of the account file.
 #include "account/ini_edit.h"
 
 #include <algorithm>
@@ -7,30 +7,37 @@
 #include "account/ini_text.h"
 #include "platform/ascii_case.h"
 
-namespace {
+void StageWrite(KeyWrites& edit, std::string_view key, std::string_view value) {
+  key = TrimNameSpaces(key);
+  const auto [at, added] = edit.index.try_emplace(AsciiLower(key), edit.writes.size());
+  if (!added) {
+    edit.writes[at->second].value.assign(value);
+    return;
+  }
+  edit.writes.push_back({std::string(key), std::string(value)});
+}
 
-std::string NewSection(std::string_view name, const std::vector<KeyWrite>& writes,
-                       std::string_view line_end) {
+std::string NewSection(std::string_view name, const KeyWrites& edit, std::string_view line_end) {
   std::string text;
   text.append("[").append(name).append("]").append(line_end);
-  for (const KeyWrite& write : writes)
+  for (const KeyWrite& write : edit.writes)
     text.append(write.key).append("=").append(write.value).append(line_end);
   return text;
 }
 
-// The first copy of a section with the writes applied.
-std::string EditCopy(std::string_view copy, const SectionEdit& edit, std::string_view line_end) {
+std::string EditSection(std::string_view section, const KeyWrites& edit,
+                        std::string_view line_end) {
   const std::vector<KeyWrite>& writes = edit.writes;
   std::vector<bool> written(writes.size(), false);
   std::string out;
-  out.reserve(copy.size() + 64);
-  std::size_t insert_at = 0;          // in out: after the last key line, or the header
-  bool insert_needs_break = false;    // that line is the file's last and has no break
+  out.reserve(section.size() + 64);
+  std::size_t insert_at = 0;        // in out: after the last key line, or the header
+  bool insert_needs_break = false;  // that line is the file's last and has no break
   bool header = true;
-  for (std::size_t pos = 0; pos < copy.size();) {
-    const IniLineSpan span = LineAt(copy, pos);
-    const std::string_view content = copy.substr(span.start, span.content_end - span.start);
-    const std::string_view line_break = copy.substr(span.content_end, span.end - span.content_end);
+  for (std::size_t pos = 0; pos < section.size();) {
+    const IniLineSpan span = LineAt(section, pos);
+    const std::string_view content = section.substr(span.start, span.content_end - span.start);
+    const std::string_view line_break = section.substr(span.content_end, span.end - span.content_end);
     pos = span.end;
     const IniLine line = ParseIniLine(content);
     if (header || line.kind != IniLineKind::kKey) {
@@ -73,45 +80,6 @@ std::string EditCopy(std::string_view copy, const SectionEdit& edit, std::string
   return out;
 }
 
-bool EndsMidLine(const std::vector<FilePiece>& pieces, const IniFileFacts& facts) {
-  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-    if (!piece->from_file) {
-      if (piece->text.empty()) continue;
-      return !IsLineBreakByte(piece->text.back());
-    }
-    if (piece->range.end == piece->range.start) continue;
-    // A range ends at the end of the file or where a header line starts,
-    // which is right after a line break.
-    return piece->range.end == facts.size && !facts.ends_with_break;
-  }
-  return false;
-}
-
-}  // namespace
-
-void StageWrite(SectionEdit& edit, std::string_view key, std::string_view value) {
-  key = TrimNameSpaces(key);
-  const auto [at, added] = edit.index.try_emplace(AsciiLower(key), edit.writes.size());
-  if (!added) {
-    edit.writes[at->second].value.assign(value);
-    return;
-  }
-  edit.writes.push_back({std::string(key), std::string(value)});
-}
-
-void StageDelete(SectionEdit& edit) {
-  edit.deleted = true;
-  edit.writes.clear();
-  edit.index.clear();
-}
-
-std::string EditedSection(const SectionCopies& found, const SectionEdit& edit,
-                          std::string_view line_end) {
-  if (edit.deleted || found.copies.empty())
-    return edit.writes.empty() ? std::string() : NewSection(found.name, edit.writes, line_end);
-  return EditCopy(found.first, edit, line_end);
-}
-
 void ReadSectionKeys(std::string_view section, StringList& list) {
   // What the SetValueOf calls leave, found in one pass: each key name, where
   // it first appears, spelled as its last line, with its first line's value;
@@ -147,42 +115,17 @@ void ReadSectionKeys(std::string_view section, StringList& list) {
     list.AppendEntry(std::string(entry.name) + "=" + std::string(entry.value));
 }
 
-NewFilePlan PlanNewFile(const IniFileFacts& facts, const std::vector<SectionChange>& changes) {
-  struct Replacement {
-    ByteRange range;
-    std::string text;
-  };
-  std::vector<Replacement> replacements;
-  std::string appended;
-  for (const SectionChange& change : changes) {
-    const SectionCopies& found = *change.found;
-    const SectionEdit& edit = *change.edit;
-    if (edit.deleted) {
-      for (const ByteRange& copy : found.copies) replacements.push_back({copy, {}});
-    } else if (!found.copies.empty() && !edit.writes.empty()) {
-      std::string text = EditCopy(found.first, edit, facts.line_end);
-      if (text != found.first) replacements.push_back({found.copies.front(), std::move(text)});
-      continue;
-    }
-    if (!edit.writes.empty()) appended += NewSection(found.name, edit.writes, facts.line_end);
-  }
-
-  NewFilePlan plan;
-  if (replacements.empty() && appended.empty()) return plan;
-  plan.changed = true;
+std::vector<FilePiece> PiecesOf(std::vector<Replacement> replacements, std::uint64_t size) {
   std::sort(replacements.begin(), replacements.end(),
             [](const Replacement& a, const Replacement& b) { return a.range.start < b.range.start; });
+  std::vector<FilePiece> pieces;
   std::uint64_t position = 0;
   for (Replacement& replacement : replacements) {
     if (replacement.range.start > position)
-      plan.pieces.push_back({true, {position, replacement.range.start}, {}});
-    if (!replacement.text.empty()) plan.pieces.push_back({false, {}, std::move(replacement.text)});
-    position = replacement.range.end;
+      pieces.push_back({true, {position, replacement.range.start}, {}});
+    if (!replacement.text.empty()) pieces.push_back({false, {}, std::move(replacement.text)});
+    position = std::max(position, replacement.range.end);
   }
-  if (position < facts.size) plan.pieces.push_back({true, {position, facts.size}, {}});
-  if (!appended.empty()) {
-    if (EndsMidLine(plan.pieces, facts)) appended.insert(0, facts.line_end);
-    plan.pieces.push_back({false, {}, std::move(appended)});
-  }
-  return plan;
+  if (position < size) pieces.push_back({true, {position, size}, {}});
+  return pieces;
 }

@@ -1,17 +1,15 @@
-// Changes to sections of the account file: staged, read back, and laid out
-// as the new file, made of ranges of the old file and new text. Pure: no
-// file, no system call.
+// Changes to one section of the account file, and the new file as pieces of
+// the old one and new text. Pure: no file, no system call.
 //
-// Writing follows the Windows profile functions: an existing key (its first
-// line, when the section holds it twice) keeps its line and the text up to
-// its "=", and takes the new value; a new key goes right after the section's
-// last key line (after the header when it has none); a new section goes at
-// the end of the file, after a line break when the file lacks a final one.
-// Values are written exactly as given. Of duplicate sections the first is
-// read and written; a delete removes every copy, each with all its lines.
-// New lines end in the line break IniFileFacts::line_end names, and so does
-// a value rewritten on the file's last line when it had none. Nothing else
-// moves.
+// Writing follows the Windows profile functions, one call after another: an
+// existing key (its first line, when the section holds it twice) keeps its
+// line and the text up to its "=", and takes the new value; a new key goes
+// right after the section's last key line (after the header when it has
+// none); a new section goes at the end of the file, after a line break when
+// the file lacks a final one. Values are written exactly as given. New lines
+// end in the line break the file's lines call for (see IniFileFacts), and so
+// does a value rewritten on the file's last line when it had none. Nothing
+// else moves.
 #pragma once
 
 #include <cstddef>
@@ -29,28 +27,26 @@ struct KeyWrite {
   std::string value;
 };
 
-// The changes staged on one section, in effect. When deleted, every copy
-// goes, and the writes (those staged after the delete) make a new section
-// at the end of the file; otherwise they apply to the first copy, or make a
-// new section when there is none. One write per key name, letter case
-// ignored: the spelling of its first write, the value of its last.
-struct SectionEdit {
-  bool deleted = false;
+// Writes to one section, made at once: the same as writing them one after
+// another, in time linear in their number. One write per key name, letter
+// case ignored: the spelling of its first write, the value of its last.
+struct KeyWrites {
   std::vector<KeyWrite> writes;
-  // The index in writes of each key name, lower-cased: staging and applying
-  // stay linear in the number of keys.
+  // The index in writes of each key name, lower-cased.
   std::unordered_map<std::string, std::size_t> index;
 };
 
 // Stages key = value (key without the spaces around it).
-void StageWrite(SectionEdit& edit, std::string_view key, std::string_view value);
-// Stages the removal of every copy; earlier writes are dropped.
-void StageDelete(SectionEdit& edit);
+void StageWrite(KeyWrites& edit, std::string_view key, std::string_view value);
 
-// The section as it stands once the edit is made: its first copy with the
-// writes applied, or a new section, or nothing. Starts with the header line.
-std::string EditedSection(const SectionCopies& found, const SectionEdit& edit,
-                          std::string_view line_end);
+// The section (its text, starting with its header line) with the writes
+// made; new lines end in line_end.
+std::string EditSection(std::string_view section, const KeyWrites& edit,
+                        std::string_view line_end);
+
+// A new section of that name holding the writes, each line ended by
+// line_end.
+std::string NewSection(std::string_view name, const KeyWrites& edit, std::string_view line_end);
 
 // Fills list, empty when passed, as calling SetValueOf(the key's name, the
 // value of the section's first key line of that name, as read) for each
@@ -75,11 +71,13 @@ struct NewFilePlan {
   std::optional<std::uint64_t> rest;
 };
 
-// One section's scan and its edit.
-struct SectionChange {
-  const SectionCopies* found = nullptr;
-  const SectionEdit* edit = nullptr;
+// A stretch of the old file that the new one replaces: by text, or by
+// nothing (a removal); an empty range inserts the text at its start.
+struct Replacement {
+  ByteRange range;
+  std::string text;
 };
 
-// The new file that the edits make of the scanned one.
-NewFilePlan PlanNewFile(const IniFileFacts& facts, const std::vector<SectionChange>& changes);
+// The pieces of the new file that the replacements (apart from each other,
+// in any order) make of the old file's bytes [0, size).
+std::vector<FilePiece> PiecesOf(std::vector<Replacement> replacements, std::uint64_t size);

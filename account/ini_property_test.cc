@@ -160,8 +160,14 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
     for (int round = 0; round < 1500; ++round) {
       const std::string old = RandomFile(random);
       const std::vector<IniCall> calls = RandomCalls(random);
+      std::string shown_calls;
+      for (const IniCall& call : calls)
+        shown_calls += call.deletes ? "\n  delete " + ::testing::PrintToString(call.section)
+                                    : "\n  write " + ::testing::PrintToString(call.section) + " " +
+                                          ::testing::PrintToString(call.key) + " = " +
+                                          ::testing::PrintToString(call.value);
       SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + "\nfile: " +
-                   ::testing::PrintToString(old));
+                   ::testing::PrintToString(old) + "\ncalls:" + shown_calls);
 
       // The model: each section's keys as the reference reads the old file,
       // changed call by call. A file that reads as UTF-16 reads as nothing.
@@ -234,11 +240,75 @@ TEST(IniProperty, RandomEditsKeepTheirPromises) {
       }
 
       // Bytes outside the edited sections never move (a line break may be
-      // added before a new section at the end of the file).
+      // added before a new section at the end of the file: the file's, or,
+      // once a delete took every CR, an LF).
       const std::string old_rest = WithoutEdited(old, gone, changed_first);
       const std::string new_rest = WithoutEdited(first_text, gone, changed_first);
-      EXPECT_TRUE(new_rest == old_rest || new_rest == old_rest + line_end)
+      EXPECT_TRUE(new_rest == old_rest || new_rest == old_rest + line_end ||
+                  (!gone.empty() && new_rest == old_rest + "\n"))
           << ::testing::PrintToString(new_rest) << "\n" << ::testing::PrintToString(old_rest);
+    }
+  }
+}
+
+// Many changes made in one document leave exactly the bytes that the same
+// changes leave when each is made alone, on the file the one before it
+// wrote: a run of many changes is the runs of each, one after another.
+TEST(IniProperty, ChangesInOneDocumentEqualChangesOneAfterAnother) {
+  for (const unsigned seed : {11u, 12u, 13u}) {
+    Random random(seed);
+    for (int round = 0; round < 1500; ++round) {
+      const std::string old = RandomFile(random);
+      // Calls grouped into changes: a delete, or writes to one section.
+      std::vector<std::vector<IniCall>> changes;
+      for (const IniCall& call : RandomCalls(random)) {
+        if (!changes.empty() && !call.deletes && !changes.back().front().deletes &&
+            changes.back().front().section == call.section && random.OneIn(2))
+          changes.back().push_back(call);
+        else
+          changes.push_back({call});
+      }
+      std::string shown;
+      for (const std::vector<IniCall>& change : changes) {
+        shown += "\n ";
+        for (const IniCall& call : change)
+          shown += call.deletes ? " delete " + ::testing::PrintToString(call.section)
+                                : " write " + ::testing::PrintToString(call.section) + " " +
+                                      ::testing::PrintToString(call.key) + " = " +
+                                      ::testing::PrintToString(call.value) + ";";
+      }
+      SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + "\nfile: " +
+                   ::testing::PrintToString(old) + "\nchanges:" + shown);
+
+      const auto make = [](IniDocument& document, const std::vector<IniCall>& change) {
+        if (change.front().deletes) {
+          document.DeleteSection(change.front().section);
+          return;
+        }
+        KeyWrites writes;
+        for (const IniCall& call : change) StageWrite(writes, call.key, call.value);
+        document.WriteKeys(change.front().section, writes);
+      };
+      std::string one_after_another = old;
+      for (const std::vector<IniCall>& change : changes) {
+        IniDocument alone = DocumentOver(one_after_another, 64 * 1024);
+        make(alone, change);
+        one_after_another = NewText(one_after_another, alone.Plan(), alone);
+      }
+      for (const std::size_t chunk : kChunkSizes) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        IniDocument together = DocumentOver(old, chunk);
+        // Read first, as a batch finds its sections, or not at all.
+        if (random.OneIn(2)) {
+          StringList list;
+          together.ReadSection(changes.front().front().section, list);
+        }
+        for (const std::vector<IniCall>& change : changes) make(together, change);
+        const NewFilePlan plan = together.Plan();
+        const std::string text = NewText(old, plan, together);
+        ASSERT_EQ(text, one_after_another);
+        EXPECT_EQ(plan.changed, text != old);
+      }
     }
   }
 }

@@ -131,8 +131,14 @@ void IniScanner::Feed(std::string_view chunk) {
   if (chunk.empty()) return;
   // Once a CR is seen, new lines end in CR LF whatever else follows.
   if (!seen_cr_) {
-    seen_cr_ = Find(chunk, '\r', 0) != chunk.size();
-    seen_lf_ = seen_lf_ || Find(chunk, '\n', 0) != chunk.size();
+    if (const std::size_t cr = Find(chunk, '\r', 0); cr != chunk.size()) {
+      seen_cr_ = true;
+      facts_.first_cr = offset_ + cr;
+    }
+    if (const std::size_t lf = Find(chunk, '\n', 0); !seen_lf_ && lf != chunk.size()) {
+      seen_lf_ = true;
+      facts_.first_lf = offset_ + lf;
+    }
   }
 
   std::size_t i = 0;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ struct IniFileFacts {
   bool ends_with_break = false;
   // The file is UTF-16, as its first bytes tell (see LooksLikeUtf16).
   bool utf16 = false;
+  // Where the first CR and the first LF of the file lie, when the scan saw
+  // one (a scan that stops early may not have seen an LF).
+  std::optional<std::uint64_t> first_cr;
+  std::optional<std::uint64_t> first_lf;
 };
 
 // Every copy of one section. A copy runs from the start of its header line

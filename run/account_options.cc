@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "account/account_update.h"
 #include "platform/ascii_case.h"
-#include "platform/console.h"
 #include "run/input_password.h"
 #include "run/option_table.h"
-#include "run/run_state.h"
-#include "run/usage.h"
+#include "run/refusals.h"
 
 AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
   AccountRequest request;
@@ -46,36 +43,7 @@ RequestRefusal RefusalBeforeTheFile(const AccountRequest& request) {
   RequestRefusal refusal =
       RefusalOf(request, [](std::string_view key) { return OptionOfKey(key); });
   if (refusal.code == 0 && PasswordOf(request).size() > kInputPasswordLimit)
-    refusal = {kExitBadPassword, "Bad Parameter - Password not usable.",
-               "password not usable: the password is longer than " +
-                   std::to_string(kInputPasswordLimit) + " bytes"};
+    refusal = {kExitBadPassword, "password not usable: the password is longer than " +
+                                     std::to_string(kInputPasswordLimit) + " bytes"};
   return refusal;
-}
-
-void CheckRequest(const AccountRequest& request) {
-  const RequestRefusal refusal = RefusalBeforeTheFile(request);
-  if (refusal.code == 0) return;
-  if (!refusal.detail.empty()) WriteErrorLine("tarvex: " + refusal.detail);
-  UsageAndHalt(refusal.code, refusal.message);
-}
-
-void UpdateAccountOfTheRun(AccountMode mode) {
-  const AccountRequest request = RequestFromOptions(Run.OptionList, mode);
-  CheckRequest(request);
-
-  // A password from standard input is read after every check that needs no
-  // account file, and before the file is locked: a prompt never holds the
-  // lock. Delete mode uses no password.
-  if (mode != AccountMode::kDelete && Run.PasswordInputSwitch) ReadInputPassword();
-
-  switch (UpdateAccount(request, Run.AccountFileName, Run.TestRunSwitch,
-                        InputPasswordHeld() ? EncodeInputPassword : nullptr)) {
-    case AccountUpdateResult::kDone:
-      break;
-    case AccountUpdateResult::kAccountFileGone:
-      UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
-    case AccountUpdateResult::kAccountExists:
-      UsageAndHalt(kExitUserExists, "User Already Exists");
-  }
-  Run.ResultMessage = ResultMessageOf(request);
 }

@@ -14,14 +14,3 @@ AccountRequest RequestFromOptions(StringList& options, AccountMode mode);
 // longer than the password library takes; code 0 when nothing does.
 RequestRefusal RefusalBeforeTheFile(const AccountRequest& request);
 
-// Everything that can refuse the request before the account file is looked
-// at, as RefusalBeforeTheFile: a refusal names its cause on standard error
-// and ends the process in UsageAndHalt, which reports Run.OptionList.
-void CheckRequest(const AccountRequest& request);
-
-// The command line's operation in the given mode: checks the request of
-// Run.OptionList, reads the password of "-s" when the mode uses one, and
-// updates the account in Run.AccountFileName, leaving the success message
-// in Run.ResultMessage. Refusals end the process in UsageAndHalt. A test run
-// writes nothing.
-void UpdateAccountOfTheRun(AccountMode mode);

@@ -1,6 +1,6 @@
 // A batch: many operations from a file or standard input, one a line,
-// checked first, then applied in order to one staged copy of the account
-// file under one lock, then committed once. All or nothing.
+// carried out as its lines' single runs would be, one after another, and
+// written at once (see operations.h). All or nothing.
 //
 // A line holds the parameters of one run, cut as the tool cuts a raw
 // command line (blanks separate, a double quote opens a stretch, no escape
@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "run/operations.h"
 
 // The longest line a batch takes, in bytes, its line break left out: the
 // longest command line the tool can be given on Windows.
@@ -38,9 +40,12 @@ struct BatchTextProblem {
 // kLongestBatchLine, or holds an option only the command line may give.
 std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem);
 
-// Runs the batch named by the value of "-b" ("-" for standard input) on
-// Run.AccountFileName: prints and logs one result line per operation after
-// the commit. The first refusal of any line ends the process through
-// UsageAndHalt with that line's status, nothing written; 107 when the batch
-// cannot be read or holds an unusable line.
-void RunBatch(const std::string& source);
+// The batch's name as messages show it.
+std::string BatchName(const std::string& source);
+
+// The operations of the batch named by the value of "-b" ("-" for standard
+// input), each line's warnings written. Refuses the run through
+// UsageAndHalt, before any line is considered: 107 when the batch cannot be
+// read, holds an unusable line, or the command line gives an operation's
+// option; 106 when it asks for "-s".
+std::vector<Operation> BatchOperations(const std::string& source);

@@ -5,6 +5,7 @@
 #include "platform/parameters.h"
 #include "platform/paths.h"
 #include "platform/runtime_error.h"
+#include "run/refusals.h"
 
 namespace {
 
@@ -63,13 +64,9 @@ constexpr const char* kHelpHead[] = {
     "",
     "Exit statuses:",
     "  0    success (or no usable parameters: the short usage text)",
-    "  101  INI File Not Found",
-    "  102  No username specified",
-    "  103  User Already Exists",
-    "  104  Bad Mode Parameter - Mode not supported.",
-    "  105  Bad Parameter - Character not allowed.",
-    "  106  Bad Parameter - Password not usable.",
-    "  107  Bad Parameter - Batch not usable.",
+};
+
+constexpr const char* kHelpStatusTail[] = {
     "  217  the system failed underneath the tool: \"Runtime error 217 at\" on",
     "       standard output, the reason on standard error",
     "",
@@ -101,6 +98,9 @@ HelpRequest AskedForHelp(const std::vector<std::string>& parameters) {
 std::vector<std::string> HelpLines(std::string_view executable_path) {
   std::vector<std::string> lines{VersionLine()};
   lines.insert(lines.end(), std::begin(kHelpHead), std::end(kHelpHead));
+  for (const RefusalRow& row : RefusalTable())
+    lines.push_back("  " + std::to_string(row.code) + "  " + std::string(row.message));
+  lines.insert(lines.end(), std::begin(kHelpStatusTail), std::end(kHelpStatusTail));
   lines.push_back("  account file  " + DirectoryPart(executable_path) +
                   "vellum.ini (unless -i names another)");
   lines.push_back("  log           " + ChangeExtension(executable_path, ".log"));

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "account/account_update.h"
 #include "platform/ascii_case.h"
 #include "platform/console.h"
-#include "platform/password.h"
 #include "platform/password_input.h"
 #include "platform/secret_memory.h"
 #include "run/run_state.h"
+#include "run/option_table.h"
+#include "run/refusals.h"
 #include "run/usage.h"
 
 namespace {
@@ -32,6 +34,7 @@ char (&held)[kInputPasswordLimit + 1] = entries.held;
 char (&again)[kInputPasswordLimit + 1] = entries.again;
 std::size_t held_length = 0;
 bool is_held = false;
+bool was_read = false;
 
 // Calls that had the password in their registers can leave those registers
 // saved on the stack below the caller's frame (the system's loader binding
@@ -46,7 +49,7 @@ bool is_held = false;
   WipeInputPassword();
   WipeSecret(again, sizeof again);
   WriteErrorLine("tarvex: password not usable: " + std::string(cause));
-  UsageAndHalt(kExitBadPassword, "Bad Parameter - Password not usable.");
+  RefuseRun(kExitBadPassword);
 }
 
 // Reads one entry into buffer; refuses the run when it is not a password.
@@ -71,8 +74,8 @@ std::size_t ReadEntry(const char* prompt, char* buffer) {
 
 void ProtectPasswordParameters(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
-    const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
-    if (name == "-p" || name == "-s") {
+    const OptionRow* row = OptionRowOfParameter(parameter);
+    if (row != nullptr && row->brings_passwords) {
       ProtectSecretsOfProcess();
       ExcludeFromDumps(&entries, sizeof entries);
       return;
@@ -85,7 +88,7 @@ void ReadInputPassword() {
     Refuse("-s and -p both give a password; give it one way only");
   if (!StandardInputIsTerminal()) {
     held_length = ReadEntry(kFirstPrompt, held);
-    is_held = true;
+    is_held = was_read = true;
     return;
   }
   for (int attempt = 1; attempt <= kTerminalAttempts; ++attempt) {
@@ -94,7 +97,10 @@ void ReadInputPassword() {
     const std::size_t again_length = ReadEntry(kSecondPrompt, again);
     const bool same = again_length == held_length && std::memcmp(again, held, held_length) == 0;
     WipeSecret(again, sizeof again);
-    if (same) return;
+    if (same) {
+      was_read = true;
+      return;
+    }
     WipeInputPassword();
   }
   Refuse("the two entries differ");
@@ -102,9 +108,11 @@ void ReadInputPassword() {
 
 bool InputPasswordHeld() { return is_held; }
 
+bool InputPasswordRead() { return was_read; }
+
 std::string EncodeInputPassword() {
   // The library reads the password where it is held: no copy is made.
-  std::string encoded = EncodePassword(held);
+  std::string encoded = EncodePasswordForStore(held);
   WipeInputPassword();
   WipeStackBelow();
   return encoded;

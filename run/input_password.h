@@ -10,9 +10,9 @@
 // library shipped with the tool can hash.
 inline constexpr std::size_t kInputPasswordLimit = 511;
 
-// When a parameter gives a password ("-p") or asks for one ("-s"): makes
-// the process unable to dump core or be read by other processes of its
-// user, and leaves the buffers of "-s" out of dumps. Call before the
+// When a parameter may bring a password into the process ("-p", "-s", or a
+// batch's "-b"): makes the process unable to dump core or be read by other
+// processes of its user, and leaves the buffers of "-s" out of dumps. Call before the
 // parameters are parsed and before anything else the run does.
 void ProtectPasswordParameters(const std::vector<std::string>& parameters);
 
@@ -29,6 +29,9 @@ void ReadInputPassword();
 // True from a successful ReadInputPassword until the password is encoded or
 // wiped.
 bool InputPasswordHeld();
+
+// True once ReadInputPassword has read a password, encoded or not.
+bool InputPasswordRead();
 
 // The held password, encoded by the password library. The password and
 // every copy the tool made of it are wiped before this returns.

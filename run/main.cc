@@ -1,4 +1,5 @@
-// tarvex: maintains the user accounts of the file server, one account per run.
+// tarvex: maintains the user accounts of the file server: one account per
+// run, or a batch of them in one change.
 #include "platform/runtime_error.h"
 #include "platform/startup.h"
 #include "run/run_state.h"

@@ -16,11 +16,8 @@ void ParseOptions(const std::vector<std::string>& parameters, StringList& option
 
 void ParseParameters(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
-    const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
-    if (name == "-l") Run.LogSwitch = true;
-    if (name == "-q") Run.QuietSwitch = true;
-    if (name == "-s") Run.PasswordInputSwitch = true;
-    if (name == "-t") Run.TestRunSwitch = true;
+    const OptionRow* row = OptionRowOfParameter(parameter);
+    if (row != nullptr && row->run_switch != nullptr) Run.*(row->run_switch) = true;
   }
   ParseOptions(parameters, Run.OptionList);
 }
@@ -44,5 +41,3 @@ void NormaliseOptions(StringList& options) {
         options.ReplaceEntry(i, AsciiUpper(options.EntryAt(i)));
   }
 }
-
-void NormaliseOptions() { NormaliseOptions(Run.OptionList); }

@@ -21,4 +21,3 @@ void ParseOptions(const std::vector<std::string>& parameters, StringList& option
 // yes/no switches are upper-cased, and every "-a" entry is upper-cased
 // whole. Options left without a value are removed.
 void NormaliseOptions(StringList& options);
-void NormaliseOptions();

@@ -16,6 +16,14 @@ enum class Normalising {
   kWholeEntryUpper,   // every entry of the name, name and value, upper-cased
 };
 
+// Where an option may be given.
+enum class OptionScope {
+  kOperation,  // one operation's: on a single run's command line, or on a batch line
+  kRun,        // the whole run's: on the command line only, never on a batch line
+};
+
+struct RunState;
+
 struct OptionRow {
   char letter;               // lower-case
   bool takes_value;          // false: a switch, a value after it is ignored
@@ -23,6 +31,12 @@ struct OptionRow {
   const char* key;           // the account key written, nullptr for none
   ValueKind kind;            // how the value becomes the key's value
   bool secret;               // the value is never shown in the log
+  OptionScope scope;
+  // It brings passwords into the process (the run then protects its
+  // memory from the start).
+  bool brings_passwords;
+  // The run's switch it sets while the command line is parsed, or nullptr.
+  bool RunState::*run_switch;
 };
 
 // Every option, the rows with a key in the order their keys are written.
@@ -35,3 +49,7 @@ const OptionRow* OptionRowOf(char letter);
 // The option ("-" and its letter) whose value is written under the key;
 // empty when none.
 std::string OptionOfKey(std::string_view key);
+
+// The row of a parameter's option (its first two characters, "-" and a
+// letter in either case), nullptr when it names none.
+const OptionRow* OptionRowOfParameter(std::string_view parameter);

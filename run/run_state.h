@@ -11,9 +11,6 @@ struct RunState {
   StringList OptionList;
   // The resolved path of the account file.
   std::string AccountFileName;
-  // The success message of the command line's account update; empty until
-  // then.
-  std::string ResultMessage;
   // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
@@ -23,9 +20,6 @@ struct RunState {
   // A test run ("-t"): every check and the password encoding, but neither
   // the account file nor the log is written.
   bool TestRunSwitch = false;
-  // The operations come from a batch ("-b"): the option list is the one of
-  // the batch line at hand.
-  bool BatchSwitch = false;
 };
 
 extern RunState Run;

@@ -1,20 +1,19 @@
 // The run sequence.
 #include "run/run_tool.h"
 
-#include <optional>
+#include <vector>
 
-#include "account/account_request.h"
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/lock_wait.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
-#include "run/account_options.h"
 #include "run/batch.h"
 #include "run/help.h"
 #include "run/input_password.h"
 #include "run/logged_command_line.h"
+#include "run/operations.h"
 #include "run/option_list.h"
 #include "run/parameter_warnings.h"
 #include "run/run_state.h"
@@ -40,7 +39,6 @@ void RunTool() {
   Run.QuietSwitch = false;
   Run.PasswordInputSwitch = false;
   Run.TestRunSwitch = false;
-  Run.BatchSwitch = false;
   Run.OptionList.Clear();
 
   ProtectPasswordParameters(CommandParameters());
@@ -61,20 +59,23 @@ void RunTool() {
 
   Run.AccountFileName = ResolveAccountFileName();
   Run.OptionList.SetValueOf("-i", Run.AccountFileName);
-  if (!FileExists(Run.AccountFileName)) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
+
+  // One operation from the command line, or a batch of them.
+  const std::string batch = Run.OptionList.ValueOf("-b");
+  std::vector<Operation> operations;
+  if (batch.empty())
+    operations.push_back(OperationOf(Run.OptionList, 0));
+  else
+    operations = BatchOperations(batch);
+  const std::string batch_name = batch.empty() ? std::string() : BatchName(batch);
+
+  if (!FileExists(Run.AccountFileName)) {
+    if (operations.empty()) RefuseRun(kExitNoAccountFile);
+    RefuseOperation(operations.front(), kExitNoAccountFile, "", batch_name);
+  }
   LogLine("INI File Found :" + Run.AccountFileName);
 
-  const std::string batch = Run.OptionList.ValueOf("-b");
-  if (!batch.empty()) {
-    RunBatch(batch);
-  } else {
-    const std::optional<AccountMode> mode = AccountModeOf(Run.OptionList.ValueOf("-m"));
-    if (!mode) UsageAndHalt(kExitBadMode, "Bad Mode Parameter - Mode not supported.");
-    UpdateAccountOfTheRun(*mode);
-
-    if (!Run.QuietSwitch) WriteConsoleLine(Run.ResultMessage);
-    LogLine(Run.ResultMessage + " (" + Run.OptionList.ValueOf("-u") + ")");
-  }
-  if (Run.TestRunSwitch) WriteErrorLine("tarvex: test run: nothing was written");
+  RunOperations(operations, batch_name);
+  if (Run.TestRunSwitch) WriteErrorLine(kTestRunNotice);
   if (RunLogIsOpen()) CloseRunLog();
 }

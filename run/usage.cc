@@ -34,33 +34,44 @@ constexpr const char* kUsageLines[] = {
 }  // namespace
 
 void UsageAndHalt(int code, std::string_view message) {
+  UsageAndHalt(code, message, {Run.OptionList, false});
+}
+
+void UsageAndHalt(int code, std::string_view message, const ReportedOptions& reported) {
   if (!Run.QuietSwitch) {
     for (const char* line : kUsageLines) WriteConsoleLine(line);
-    if (code != 0) ReportError(code, message);
+    if (code != 0) ReportError(code, message, reported);
   }
+  if (Run.TestRunSwitch && code != 0) WriteErrorLine(kTestRunNotice);
   // A log that was asked for but never opened is left alone.
   if (RunLogIsOpen()) CloseRunLog();
   WipeInputPassword();
   EndProcess(code);
 }
 
-void ReportError(int code, std::string_view message) {
-  const StringList& options = Run.OptionList;
+void RefuseRun(int code) { UsageAndHalt(code, RefusalMessage(code)); }
+
+void RefuseRun(int code, const ReportedOptions& reported) {
+  UsageAndHalt(code, RefusalMessage(code), reported);
+}
+
+void ReportError(int code, std::string_view message, const ReportedOptions& reported) {
+  const StringList& options = reported.options;
   const std::string number = std::to_string(code);
   const std::string user = options.ValueOf("-u");
-  // A password read from standard input or from a batch is never shown, on
-  // the console either.
   const std::string typed = options.ValueOf("-p");
-  const std::string password =
-      InputPasswordHeld() || (Run.BatchSwitch && !typed.empty()) ? std::string(kMaskedPassword)
-                                                                  : typed;
+  // A password read from standard input is never shown, on the console
+  // either.
+  std::string password = typed;
+  if (typed.empty() ? InputPasswordRead() : reported.password_masked) password = kMaskedPassword;
   const std::string group = options.ValueOf("-g");
   const std::string mode = options.ValueOf("-m");
   const std::string account_file = options.ValueOf("-i");
 
   WriteConsoleLine("ERROR " + number + ": " + std::string(message));
   WriteConsoleLine("User  :" + user);
-  // The console shows the password as typed: only its typist sees it.
+  // The console shows a password typed on the command line as typed: only
+  // its typist sees it.
   WriteConsoleLine("Pass  :" + password);
   WriteConsoleLine("Group :" + group);
   WriteConsoleLine("Mode  :" + mode);

@@ -123,7 +123,6 @@ TEST_F(InputPasswordTest, ThePasswordIsNeverShown) {
   EXPECT_NE(log.find(Tool() + " -ma -ujdoe -s -l \r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(":   PASS  :********\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("S3cret"), std::string::npos) << log;
-  EXPECT_FALSE(Exists("make-password-calls"));
   EXPECT_EQ(ReadFile("vellum.ini"), before);
 }
 

@@ -185,17 +185,20 @@ TEST_F(StoreTest, ARunWaitsForTheLockOfAnother) {
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");
 }
 
-// A program that ignores the lock and changes the file in place during a
-// run (here the password library, while the run holds the lock): the run
-// ends with 217 and the file keeps that program's change, not the run's.
-TEST_F(StoreTest, AFileChangedInPlaceDuringTheRunIsNotReplaced) {
+// Passwords are encoded before the lock is taken, and the file is read once
+// the lock is held: a program that changes the file in place meanwhile
+// (here the password library itself) keeps its change, and the run's goes
+// after it. (A change made while the lock is held is refused: see the
+// fault-injection tests.)
+TEST_F(StoreTest, AFileChangedWhileThePasswordIsEncodedKeepsThatChange) {
   std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
                              std::filesystem::copy_options::overwrite_existing);
   WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
   const ToolResult result = RunTarvex({"-ma", "-ub", "-pappend"});
-  EXPECT_EQ(result.status, 217);
-  EXPECT_EQ(result.err, "tarvex: changed by another program during the run: " + Path("vellum.ini") + "\n");
-  EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\nGroup=x\r\n; written in place\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadFile("vellum.ini"),
+            "[USER=a]\r\nGroup=x\r\n; written in place\r\n[USER=b]\r\nPassword={SI}append\r\n"
+            "tarvex=1\r\n");
   EXPECT_FALSE(HasNewContents());
 }
 

@@ -238,8 +238,9 @@ TEST_F(UpdateTest, TheToolStoresWhatTheLibraryReturns) {
        {"-mc", "-ujdoe", "-p"}, "[USER=jdoe]\r\nPassword=old\r\ntarvex=1\r\n", ""},
       {"delete mode encodes nothing", "[USER=jdoe]\r\nPassword=old\r\n",
        {"-md", "-ujdoe", "-pNew"}, "", ""},
-      {"a refused add encodes nothing", "[USER=jdoe]\r\nPassword=old\r\n",
-       {"-ma", "-ujdoe", "-pNew", "-q"}, "[USER=jdoe]\r\nPassword=old\r\n", ""},
+      // Encoded before the lock is taken, once, and never stored.
+      {"a refused add writes nothing", "[USER=jdoe]\r\nPassword=old\r\n",
+       {"-ma", "-ujdoe", "-pNew", "-q"}, "[USER=jdoe]\r\nPassword=old\r\n", "New\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

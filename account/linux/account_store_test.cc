@@ -19,10 +19,10 @@ TEST_F(AccountStoreTest, AFileThatChangesNothingIsNotRewritten) {
   WriteFile("vellum.ini", "[USER=a]\r\nGroup=x\r\n");
   struct stat before;
   ASSERT_EQ(stat(Path("vellum.ini").c_str(), &before), 0);
-  AccountStore* store = OpenAccountFile(Path("vellum.ini"));
+  AccountStore* store = HoldAccountFileForUpdate(Path("vellum.ini"));
   WriteKey(*store, "USER=a", "Group", "x");
   DeleteSection(*store, "USER=nobody");
-  CloseAccountFile(store);
+  CommitAccountFile(store);
   struct stat after;
   ASSERT_EQ(stat(Path("vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -64,7 +64,7 @@ TEST_F(AccountStoreTest, ALinkedFileIsEditedAtItsTarget) {
 
   // A link to a file that is not there: a missing file, nothing is made
   // where it points.
-  EXPECT_EQ(OpenAccountFile(Path("data/dangling.ini")), nullptr);
+  EXPECT_EQ(HoldAccountFileForUpdate(Path("data/dangling.ini")), nullptr);
   EXPECT_EQ(ListDir("data"), (std::vector<std::string>{"dangling.ini", "real.ini", "real.ini.lock"}));
 }
 

@@ -1,0 +1,150 @@
+// The account operations of a run.
+#include "run/operations.h"
+
+#include <chrono>
+#include <optional>
+
+#include "account/account_update.h"
+#include "log/run_log.h"
+#include "platform/batch_source.h"
+#include "platform/console.h"
+#include "platform/password_input.h"
+#include "platform/status_line.h"
+#include "run/account_options.h"
+#include "run/input_password.h"
+#include "run/refusals.h"
+#include "run/run_state.h"
+#include "run/usage.h"
+
+namespace {
+
+// Shows how far the apply has come, on standard error at a terminal, after
+// the first second; the line is rewritten in place and cleared at the end.
+class Progress {
+ public:
+  Progress(std::size_t total, bool wanted) : total_(total), wanted_(wanted && ErrorIsTerminal()) {}
+  ~Progress() { ClearStatusLine(); }
+  void Done(std::size_t done) {
+    if (!wanted_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+      return;
+    last_ = now;
+    ShowStatusLine("tarvex: " + std::to_string(done) + " of " + std::to_string(total_) +
+                   " operations done");
+  }
+
+ private:
+  std::size_t total_;
+  bool wanted_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_ = start_;
+};
+
+// The password of the operation as encoded, empty when it has none: the
+// one read from standard input, or the one its options give.
+std::string EncodedPasswordOf(AccountRequest& request) {
+  if (request.mode == AccountMode::kDelete) return "";
+  if (InputPasswordHeld()) return EncodeInputPassword();
+  std::string encoded;
+  for (RequestValue& value : request.values) {
+    if (value.kind != ValueKind::kPassword) continue;
+    encoded = EncodePasswordForStore(value.value.c_str());
+    // The plain text is not needed any more.
+    WipeSecret(value.value.data(), value.value.size());
+    value.value.clear();
+  }
+  return encoded;
+}
+
+}  // namespace
+
+Operation OperationOf(StringList options, std::size_t line) {
+  Operation operation;
+  operation.line = line;
+  operation.options = std::move(options);
+  operation.options.SetValueOf("-i", Run.AccountFileName);
+  const std::optional<AccountMode> mode = AccountModeOf(operation.options.ValueOf("-m"));
+  if (!mode) {
+    operation.refusal = {kExitBadMode, ""};
+    return operation;
+  }
+  operation.request = RequestFromOptions(operation.options, *mode);
+  operation.refusal = RefusalBeforeTheFile(operation.request);
+  return operation;
+}
+
+void RefuseOperation(const Operation& operation, int code, std::string_view cause,
+                     std::string_view batch) {
+  if (operation.line == 0) {
+    if (!cause.empty()) WriteErrorLine("tarvex: " + std::string(cause));
+    RefuseRun(code, {operation.options, false});
+  }
+  const std::string where = "tarvex: batch " + std::string(batch) + " line " +
+                            std::to_string(operation.line) + ": ";
+  if (!cause.empty()) WriteErrorLine(where + std::string(cause));
+  WriteErrorLine(where + "refused (" + std::to_string(code) + "); nothing was written");
+  // A batch's passwords are never shown.
+  RefuseRun(code, {operation.options, true});
+}
+
+void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
+  // The operations before the first one refused without the file are
+  // applied, never written: one of them may be refused first.
+  std::size_t first_refused = operations.size();
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    if (operations[i].refusal.code == 0) continue;
+    first_refused = i;
+    break;
+  }
+  if (first_refused == 0 && !operations.empty())
+    RefuseOperation(operations[0], operations[0].refusal.code, operations[0].refusal.detail, batch);
+
+  // A password from standard input is read after every check that needs no
+  // account file, and before the file is locked: a prompt never holds the
+  // lock. Delete mode uses no password.
+  if (Run.PasswordInputSwitch && !operations.empty() && operations[0].request.mode != AccountMode::kDelete)
+    ReadInputPassword();
+
+  // Passwords are encoded before the lock is taken, which is then held for
+  // the scan, the changes and the commit only. One at a time: the library
+  // need not be safe for threads. Encoding is what takes a long batch its
+  // time: the count shows how far it has come.
+  std::vector<AccountRequest> requests;
+  std::vector<std::string> encoded;
+  requests.reserve(first_refused);
+  encoded.reserve(first_refused);
+  UpdateOutcome outcome;
+  {
+    Progress progress(operations.size(), !batch.empty() && !Run.QuietSwitch);
+    for (std::size_t i = 0; i < first_refused; ++i) {
+      encoded.push_back(EncodedPasswordOf(operations[i].request));
+      requests.push_back(std::move(operations[i].request));
+      progress.Done(i + 1);
+    }
+    const UpdateEnding ending = first_refused < operations.size() ? UpdateEnding::kRollBack
+                                : Run.TestRunSwitch               ? UpdateEnding::kTestRun
+                                                                  : UpdateEnding::kCommit;
+    outcome = UpdateAccounts(Run.AccountFileName, requests, encoded, ending);
+  }
+  for (std::string& text : encoded) WipeSecret(text.data(), text.size());
+  switch (outcome.result) {
+    case UpdateResult::kDone:
+      break;
+    case UpdateResult::kAccountFileGone:
+      // Removed since the run found it: nothing was made in its place.
+      RefuseOperation(operations[0], kExitNoAccountFile, "", batch);
+    case UpdateResult::kAccountExists:
+      RefuseOperation(operations[outcome.refused], kExitUserExists, "", batch);
+  }
+  if (first_refused < operations.size()) {
+    const Operation& refused = operations[first_refused];
+    RefuseOperation(refused, refused.refusal.code, refused.refusal.detail, batch);
+  }
+
+  for (const AccountRequest& request : requests) {
+    const std::string message = ResultMessageOf(request);
+    if (!Run.QuietSwitch) WriteConsoleLine(message);
+    LogLine(message + " (" + request.user + ")");
+  }
+}

@@ -1,0 +1,47 @@
+// The account operations of a run, and the one way every run carries them
+// out: a single run is a batch of one.
+//
+// The operations are checked in order; those before the first one refused
+// without the account file are applied, in order, each to the file as the
+// ones before it left it, under one lock; then every change is written at
+// once, or, when one operation is refused, nothing is. The first operation
+// that its own single run would refuse decides the run's exit status and
+// error report; the reports of success follow the commit, one line each.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/account_request.h"
+#include "platform/string_list.h"
+
+struct Operation {
+  // The batch line it comes from, from 1; 0 for the command line's own.
+  std::size_t line = 0;
+  // Its options, parsed and normalised; "-i" names the resolved account
+  // file, as the error report shows it.
+  StringList options;
+  // What refuses it before the account file is looked at (104, 102, 105,
+  // 106), with the cause for standard error; code 0 when nothing does.
+  RequestRefusal refusal;
+  // What it asks of the account, when it is not refused.
+  AccountRequest request;
+};
+
+// The operation an option list makes: the command line's (line 0) or a
+// batch line's.
+Operation OperationOf(StringList options, std::size_t line);
+
+// Carries out the operations on Run.AccountFileName as one change and
+// reports each; batch names the batch as messages show it (empty for the
+// command line's operation). Returns when every operation succeeded; a
+// refusal ends the process in UsageAndHalt, nothing written. A test run
+// ("-t") ends as the real run would, writing nothing.
+void RunOperations(std::vector<Operation>& operations, std::string_view batch);
+
+// Ends the run with the operation's refusal: code and cause (empty for
+// none), named on standard error, then the error report of its options.
+[[noreturn]] void RefuseOperation(const Operation& operation, int code, std::string_view cause,
+                                  std::string_view batch);
