@@ -147,6 +147,72 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
   }
 }
 
+// A batch writes what its lines would write, run one after another: each
+// line sees the file as the lines before it left it.
+TEST_F(BatchTest, ABatchWritesWhatItsLinesWouldWriteOneByOne) {
+  struct {
+    const char* label;
+    std::string before;
+    std::string batch;
+    std::string after;
+  } const cases[] = {
+      {"an account deleted and added again goes at the end, spelled as typed",
+       "[USER=b]\r\nGroup=x\r\n[USER=a]\r\nGroup=y\r\n", "-md -ub\n-mc -uc -gz\n-ma -uB -gw\n",
+       "[USER=a]\r\nGroup=y\r\n[USER=c]\r\nGroup=z\r\ntarvex=1\r\n[USER=B]\r\nGroup=w\r\ntarvex=1\r\n"},
+      {"new lines end as the file stands before each line: emptied, it takes CR LF",
+       "[USER=a]\nGroup=x\n", "-md -ua\n-mc -ub -gy\n", "[USER=b]\r\nGroup=y\r\ntarvex=1\r\n"},
+      {"an add undone by a delete leaves the last line's break it added",
+       "[USER=a]\r\nGroup=x", "-ma -ub\n-md -ub\n", "[USER=a]\r\nGroup=x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", c.before);
+    WriteBatch("jobs.txt", c.batch);
+    const ToolResult result = RunTarvex({"-bjobs.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), c.after);
+  }
+}
+
+// The first line whose own run would be refused decides, in file order:
+// its status and its error block; a missing account file is the first
+// line's.
+TEST_F(BatchTest, TheFirstLineRefusedInFileOrderDecides) {
+  struct {
+    const char* label;
+    bool file_there;
+    std::string batch;
+    int status;
+    std::string out;
+    std::string err;
+  } const cases[] = {
+      {"an earlier 103 before a later 104", true, "-ma -ualice\n-mx -ubob\n", 103,
+       Refusal(103, "User Already Exists", "alice", "", "", "a"),
+       "tarvex: batch jobs.txt line 1: refused (103); nothing was written\n"},
+      {"an earlier 104 before a later 103", true, "-mx -ubob\n-ma -ualice\n", 104,
+       Refusal(104, "Bad Mode Parameter - Mode not supported.", "bob", "", "", "x"),
+       "tarvex: batch jobs.txt line 1: refused (104); nothing was written\n"},
+      {"a missing account file", false, "-ma -ubob -gstaff -pS3cret\n-mx\n", 101,
+       Refusal(101, "INI File Not Found", "bob", "********", "staff", "a"),
+       "tarvex: batch jobs.txt line 1: refused (101); nothing was written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("vellum.ini").c_str());
+    if (c.file_there) WriteFile("vellum.ini", kBefore);
+    WriteBatch("jobs.txt", c.batch);
+    const ToolResult result = RunTarvex({"-bjobs.txt"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    if (c.file_there) {
+      EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
+    } else {
+      EXPECT_FALSE(Exists("vellum.ini"));
+    }
+  }
+}
+
 TEST_F(BatchTest, ALineOfTheLongestLengthIsTaken) {
   // 32767 bytes: "-mc -ubob -h" and the rest of the home directory.
   const std::string home(32767 - 12, 'h');
@@ -260,8 +326,9 @@ TEST_F(BatchTest, ATestRunWritesNeitherTheFileNorTheLog) {
     const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
+    // Refused or not, a test run says so.
+    EXPECT_EQ(result.err, "tarvex: test run: nothing was written\n");
     if (c.status == 0) {
-      EXPECT_EQ(result.err, "tarvex: test run: nothing was written\n");
       // The password is encoded as a real run would.
       EXPECT_EQ(ReadFile("make-password-calls"), "S3cret\n");
     }

@@ -119,6 +119,9 @@ extern const bool kLoaderNamesMissingLibrary;
 // the regional settings it stamps its log lines with.
 extern const bool kSettingsFromEnvironment;
 
+// How many random cases the differential tests try on this system.
+extern const int kDifferentialCases;
+
 // What a refused run prints: the usage text, then the error block with the
 // user, password, group, mode and account file shown.
 std::string RefusalOutput(int code, const std::string& message, const std::string& user,

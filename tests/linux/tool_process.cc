@@ -16,6 +16,8 @@ const int kMissingLibraryStatus = 127;
 const bool kLoaderNamesMissingLibrary = true;
 const bool kSettingsFromEnvironment = true;
 
+const int kDifferentialCases = 100;
+
 bool ToolTest::Exists(std::string_view name) const {
   struct stat st;
   return lstat(Path(name).c_str(), &st) == 0;

@@ -62,6 +62,10 @@ const bool kLoaderNamesMissingLibrary = false;
 // The user's settings; under wine, those of the locale it was started in.
 const bool kSettingsFromEnvironment = false;
 
+// Each run starts a Windows process under wine, many times slower than a
+// process on Linux: fewer cases.
+const int kDifferentialCases = 12;
+
 bool ToolTest::Exists(std::string_view name) const {
   return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
