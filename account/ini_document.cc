@@ -402,7 +402,36 @@ NewFilePlan IniDocument::Plan() {
   std::string appended;
   for (const std::string& text : appended_) appended += text;
   if (!appended.empty()) plan.pieces.push_back({false, {}, std::move(appended)});
+  // Changes that undo each other (an account deleted and added again as it
+  // was) leave the file as it is: it is not written.
+  if (SameAsFile(plan.pieces)) return {};
   return plan;
+}
+
+bool IniDocument::SameAsFile(const std::vector<FilePiece>& pieces) {
+  std::uint64_t size = 0;
+  for (const FilePiece& piece : pieces)
+    size += piece.from_file ? piece.range.end - piece.range.start : piece.text.size();
+  if (size != facts_.size) return false;
+  std::uint64_t at = 0;  // in the new file, and so in the old one
+  std::string old;
+  for (const FilePiece& piece : pieces) {
+    if (piece.from_file) {
+      if (piece.range.start != at) return false;
+      at = piece.range.end;
+      continue;
+    }
+    old.resize(piece.text.size());
+    std::size_t have = 0;
+    while (have < old.size()) {
+      const std::size_t got = source_(at + have, old.data() + have, old.size() - have);
+      if (got == 0) return false;
+      have += got;
+    }
+    if (old != piece.text) return false;
+    at += piece.text.size();
+  }
+  return true;
 }
 
 std::uint64_t IniDocument::RestStart() const {

@@ -126,6 +126,8 @@ class IniDocument {
   void CountOriginalBreaks();
   // Whether the file as it now stands ends inside a line.
   bool EndsMidLine();
+  // Whether the pieces make the file as it is.
+  bool SameAsFile(const std::vector<FilePiece>& pieces);
 
   IniSource source_;
   std::uint64_t size_;

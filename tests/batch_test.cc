@@ -1,5 +1,6 @@
 // Batches as a user runs them: many operations from a file or standard
 // input, checked, applied in order and committed once, or nothing written.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -172,6 +173,26 @@ TEST_F(BatchTest, ABatchWritesWhatItsLinesWouldWriteOneByOne) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile("vellum.ini"), c.after);
   }
+}
+
+// A batch that leaves every byte as it was writes nothing: the file keeps
+// its time, so the server has nothing to read again. Run twice, a batch
+// writes once.
+TEST_F(BatchTest, ABatchThatChangesNothingWritesNothing) {
+  WriteFile("vellum.ini", kBefore);
+  WriteBatch("jobs.txt", "-mc -ualice -gusers -h/home/alice\n-ma -ubob\n-md -ucarol\n");
+  ASSERT_EQ(RunTarvex({"-bjobs.txt"}).status, 0);
+  const std::string once = ReadFile("vellum.ini");
+  // Deleted and added again: the same bytes.
+  WriteBatch("jobs.txt", "-mc -ualice -gusers -h/home/alice\n-md -ubob\n-ma -ubob\n");
+  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(Path("vellum.ini"), old_time);
+  const ToolResult again = RunTarvex({"-bjobs.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "User Change Successful\r\nUser Delete Successful\r\nUser Add Successful\r\n");
+  EXPECT_EQ(ReadFile("vellum.ini"), once);
+  EXPECT_EQ(std::filesystem::last_write_time(Path("vellum.ini")), old_time);
+  EXPECT_FALSE(HasNewContents());
 }
 
 // The first line whose own run would be refused decides, in file order:
