@@ -11,15 +11,24 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "account/ini_document.h"
-#include "platform/string_list.h"
+
+// One key of an account as read: its name as its last line in the section
+// spells it, and the value of its first line, never empty.
+struct AccountKey {
+  std::string_view name;
+  std::string_view value;
+};
 
 // Called once per account: the user name as the header spells it (the
-// section name after "USER=", in any letter case), and its keys as a read
-// of the section gives them (key=value, values non-empty; see
-// ReadSectionKeys). Returns false to end the listing there.
-using AccountVisitor = std::function<bool(std::string_view user, const StringList& keys)>;
+// section name after "USER=", in any letter case), and its keys in the
+// order and form ReadSectionKeys gives them (keys whose first value reads
+// empty left out). The views are valid during the call only. Returns false
+// to end the listing there.
+using AccountVisitor =
+    std::function<bool(std::string_view user, const std::vector<AccountKey>& keys)>;
 
 // Reads the file from the source, chunk_size bytes at a time, and calls
 // visit for each section "USER=name" whose first copy it is (a later
