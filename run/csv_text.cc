@@ -13,6 +13,8 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (IsBlank(field.front()) || IsBlank(field.back())) return true;
+  // At the start of a text, a reader would take it for a byte-order mark.
+  if (field.substr(0, kByteOrderMark.size()) == kByteOrderMark) return true;
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 

@@ -1,10 +1,10 @@
 // Comma-separated text: rows written as lines, and read back one at a time.
 // Pure text functions: no file, no system call.
 //
-// A field that holds a comma, a quote, a CR or an LF, or that starts or
-// ends with a blank (space, tab, vertical tab), is written in quotes, each
-// of its quotes doubled; any other field is written as it is. Rows end in
-// CR LF.
+// A field that holds a comma, a quote, a CR or an LF, that starts or ends
+// with a blank (space, tab, vertical tab), or that starts with the bytes of
+// a UTF-8 byte-order mark, is written in quotes, each of its quotes doubled;
+// any other field is written as it is. Rows end in CR LF.
 //
 // Reading takes CR LF, a lone LF or a lone CR as a line end, skips a UTF-8
 // byte-order mark at the start of the text and lines with nothing on them.

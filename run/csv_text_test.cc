@@ -27,6 +27,8 @@ TEST(CsvField, QuotedOnlyWhenItMustBe) {
       {"a carriage return", "a\rb", "\"a\rb\""},
       {"a semicolon and an equals sign are plain", "a;b=c", "a;b=c"},
       {"bytes above 127 are plain", "\xe9t\xe9", "\xe9t\xe9"},
+      {"the bytes of a byte-order mark at the start", "\xef\xbb\xbfx", "\"\xef\xbb\xbfx\""},
+      {"those bytes later are plain", "x\xef\xbb\xbf", "x\xef\xbb\xbf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -110,7 +112,7 @@ TEST(CsvReader, RowsAndProblems) {
 // What is written reads back as the same fields.
 TEST(CsvReader, ReadsBackWhatIsWritten) {
   const std::vector<std::vector<std::string>> rows = {
-      {"User", "Group", "access1"},
+      {"\xef\xbb\xbfUser", "Group", "access1"},
       {" j doe ", "", "/a,RW"},
       {"\"", "\"\"", "a\r\nb", "\r", "\n", ",", "\t"},
       {""},
