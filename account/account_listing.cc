@@ -82,35 +82,42 @@ class SectionReader {
 };
 
 // A set of names, letter case ignored, that takes each name once: open
-// addressing over a hash of the case-folded bytes, the names kept end to end
-// in one string, so that an insert costs one look at the table and no
-// allocation of its own.
+// addressing over a hash of the case-folded bytes, eight bytes a slot, the
+// names kept end to end in one string, so that an insert costs one look at
+// a small table and no allocation of its own.
 class NameSet {
  public:
   // True when the name was not in the set yet.
   bool Insert(std::string_view name) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    // Over 2^32 - 2 names would take more memory than a process has.
+    if (ends_.size() >= kMaxNames) return true;
+    if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t hash = FoldedHash(name);
+    const std::uint64_t tag = hash & kTagMask;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.size_and_one == 0) {
-        slot = {hash, names_.size(), name.size() + 1};
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) {
         names_.append(name);
-        ++count_;
+        ends_.push_back(names_.size());
+        slots_[i] = tag | ends_.size();
         return true;
       }
-      if (slot.hash == hash && slot.size_and_one == name.size() + 1 &&
-          EqualsIgnoringAsciiCase(std::string_view(names_).substr(slot.offset, name.size()), name))
+      if ((slot & kTagMask) == tag && NameAt(slot).size() == name.size() &&
+          EqualsIgnoringAsciiCase(NameAt(slot), name))
         return false;
     }
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::size_t offset = 0;        // in names_
-    std::size_t size_and_one = 0;  // the name's size + 1; 0 in an empty slot
-  };
+  // A slot: the hash's upper 32 bits, and the name's number + 1 (0: empty).
+  static constexpr std::uint64_t kTagMask = 0xffffffff00000000ull;
+  static constexpr std::size_t kMaxNames = 0xfffffffeu;
+
+  std::string_view NameAt(std::uint64_t slot) const {
+    const std::size_t number = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
+    const std::size_t start = number == 0 ? 0 : ends_[number - 1];
+    return std::string_view(names_).substr(start, ends_[number] - start);
+  }
 
   // FNV-1a over the lower-cased bytes.
   static std::uint64_t FoldedHash(std::string_view name) {
@@ -123,21 +130,21 @@ class NameSet {
   }
 
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
     mask_ = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.size_and_one == 0) continue;
-      std::size_t i = static_cast<std::size_t>(slot.hash) & mask_;
-      while (slots_[i].size_and_one != 0) i = (i + 1) & mask_;
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = static_cast<std::size_t>(FoldedHash(NameAt(slot))) & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
   }
 
-  std::vector<Slot> slots_;  // a power of two, at most half used
+  std::vector<std::uint64_t> slots_;  // a power of two, at most half used
   std::size_t mask_ = 0;
-  std::size_t count_ = 0;
   std::string names_;
+  std::vector<std::size_t> ends_;  // where each name ends in names_
 };
 
 // Takes the file's bytes in chunks and calls the visitor at the end of each
