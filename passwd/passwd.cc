@@ -1,11 +1,13 @@
 // The default password encoding: SHA-512-crypt with a fresh random salt, so
-// that any crypt(3) that knows "$6$" verifies what it returns.
+// that any crypt(3) that knows "$6$" verifies what it returns; and its check
+// of a password against a stored text, through the same hash.
 #include "passwd/passwd.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "passwd/passwd_system.h"
+#include "passwd/sha512_crypt.h"
 
 namespace {
 
@@ -47,4 +49,25 @@ extern "C" const char* MakePassword(const char* plain) {
     return nullptr;
   }
   return encoded;
+}
+
+extern "C" int VerifyPassword(const char* password, const char* encoded) {
+  if (password == nullptr || encoded == nullptr) return -1;
+  // A password longer than the hash takes never made a stored text: it does
+  // not match any text the hash knows, which an empty one tells.
+  const bool too_long = std::strlen(password) > kSha512CryptMaxPassword;
+  char made[kEncodedSize];
+  if (!HashPassword(too_long ? "" : password, encoded, made, sizeof made)) return -1;
+  const std::size_t length = std::strlen(made);
+  int result = 0;
+  if (!too_long && std::strlen(encoded) == length) {
+    // Every byte is looked at, so that the time taken does not tell where
+    // the texts first differ.
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < length; ++i)
+      difference = static_cast<unsigned char>(difference | (made[i] ^ encoded[i]));
+    result = difference == 0 ? 1 : 0;
+  }
+  WipeMemory(made, sizeof made);
+  return result;
 }

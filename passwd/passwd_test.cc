@@ -1,5 +1,6 @@
-// The default password encoding: its shape, and that the system's
-// SHA-512-crypt (crypt(3) on Linux) verifies it.
+// The default password encoding: its shape, that the system's SHA-512-crypt
+// (crypt(3) on Linux) verifies it, and the library's own check of a password
+// against a stored text.
 #include "passwd/passwd.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "passwd/passwd_system.h"
 #include "passwd/sha512_crypt.h"
+#include "passwd/testing/sha512_crypt_cases.h"
 
 namespace {
 
@@ -65,6 +67,58 @@ TEST(MakePasswordTest, WhatCannotBeHashedGivesNull) {
   EXPECT_EQ(MakePassword(nullptr), nullptr);
   const std::string too_long(kSha512CryptMaxPassword + 1, 'x');
   EXPECT_EQ(MakePassword(too_long.c_str()), nullptr);
+}
+
+TEST(VerifyPasswordTest, TellsMatchNoMatchAndWhatItCannotTell) {
+  const std::string made = Encode("S3cret");
+  const std::string made_long = Encode(std::string(kSha512CryptMaxPassword, 'x'));
+  std::string last_changed = made;
+  last_changed.back() = last_changed.back() == 'a' ? 'b' : 'a';
+  struct {
+    const char* label;
+    std::string password;
+    std::string encoded;
+    int expected;
+  } const cases[] = {
+      {"the password made", "S3cret", made, 1},
+      {"another letter case", "s3cret", made, 0},
+      {"one byte short", "S3cre", made, 0},
+      {"one byte more", "S3crett", made, 0},
+      {"empty password against a text made of another", "", made, 0},
+      {"the last hash character changed", "S3cret", last_changed, 0},
+      {"a byte after the hash", "S3cret", made + "x", 0},
+      {"the hash cut short", "S3cret", made.substr(0, made.size() - 1), 0},
+      {"no hash, the setting alone", "S3cret", made.substr(0, 19), 0},
+      {"the longest password the hash takes", std::string(kSha512CryptMaxPassword, 'x'),
+       made_long, 1},
+      {"longer than the hash takes", std::string(kSha512CryptMaxPassword + 1, 'x'), made_long, 0},
+      {"longer than the hash takes, a text it does not know",
+       std::string(kSha512CryptMaxPassword + 1, 'x'), "*", -1},
+      {"an empty text", "S3cret", "", -1},
+      {"a locked account's text", "S3cret", "!" + made, -1},
+      {"a text that is not a hash", "S3cret", "{SI}S3cret", -1},
+      {"too few rounds", "S3cret", "$6$rounds=10$saltsalt$" + made.substr(20), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(VerifyPassword(c.password.c_str(), c.encoded.c_str()), c.expected);
+  }
+}
+
+// The known texts, rounds fields and salts cut to 16 characters included,
+// each against its password and against that password with a byte added.
+TEST(VerifyPasswordTest, MatchesTheKnownTexts) {
+  for (const auto& c : sha512_crypt_cases::kKnown) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(VerifyPassword(c.password.c_str(), c.expected), 1);
+    EXPECT_EQ(VerifyPassword((c.password + "x").c_str(), c.expected), 0);
+  }
+}
+
+TEST(VerifyPasswordTest, NullArgumentsCannotBeTold) {
+  const std::string made = Encode("S3cret");
+  EXPECT_EQ(VerifyPassword(nullptr, made.c_str()), -1);
+  EXPECT_EQ(VerifyPassword("S3cret", nullptr), -1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-# The password library on Windows: PASSWD.DLL, exporting MakePassword by name
-# (passwd.def) and nothing else, hashing with SHA-512 and random bytes from
-# BCrypt. The runtime is linked in, so that the DLL needs no DLL beyond the
-# system's whichever toolchain builds it.
+# The password library on Windows: PASSWD.DLL, exporting MakePassword and
+# VerifyPassword by name (passwd.def) and nothing else, hashing with SHA-512
+# and random bytes from BCrypt. The runtime is linked in, so that the DLL
+# needs no DLL beyond the system's whichever toolchain builds it.
 target_sources(passwd PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passwd.def)
 set_target_properties(passwd PROPERTIES OUTPUT_NAME PASSWD PREFIX "" SUFFIX ".DLL")
 target_link_options(passwd PRIVATE -static)

@@ -1,0 +1,271 @@
+// Listing every account: header lines found as the chunks stream past (a
+// "[" with only blanks before it on its line), the body of each account's
+// first section collected and read as the store reads one.
+#include "account/account_listing.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "account/ini_text.h"
+#include "account/utf16_text.h"
+#include "platform/ascii_case.h"
+
+namespace {
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+constexpr std::string_view kAccountPrefix = "USER=";
+
+// The keys of one section's body as ReadSectionKeys reads them: each key
+// name where it first appears, spelled as its last line, with its first
+// line's value; a name whose first value reads empty is never listed.
+class SectionReader {
+ public:
+  const std::vector<AccountKey>& Read(std::string_view body) {
+    keys_.clear();
+    names_.clear();
+    index_.clear();
+    for (std::size_t pos = 0; pos < body.size();) {
+      const IniLineSpan span = LineAt(body, pos);
+      pos = span.end;
+      const IniLine line = ParseIniLine(body.substr(span.start, span.content_end - span.start));
+      if (line.kind != IniLineKind::kKey) continue;
+      const std::size_t known = Find(line.name);
+      if (known == kNone) {
+        const std::string_view value = ReadIniValue(line.raw_value);
+        Add(line.name, value.empty() ? kNotSet : keys_.size());
+        if (!value.empty()) keys_.push_back({line.name, value});
+      } else if (names_[known].key != kNotSet) {
+        keys_[names_[known].key].name = line.name;
+      }
+    }
+    return keys_;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNotSet = static_cast<std::size_t>(-2);
+  // Sections with up to this many distinct key names are searched in
+  // turn; larger ones through a table, so a read stays linear in the lines.
+  static constexpr std::size_t kLinearNames = 32;
+
+  struct Name {
+    std::string_view name;
+    std::size_t key;  // in keys_, or kNotSet
+  };
+
+  std::size_t Find(std::string_view name) const {
+    if (names_.size() <= kLinearNames) {
+      for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].name.size() == name.size() && EqualsIgnoringAsciiCase(names_[i].name, name))
+          return i;
+      return kNone;
+    }
+    const auto at = index_.find(AsciiLower(name));
+    return at == index_.end() ? kNone : at->second;
+  }
+
+  void Add(std::string_view name, std::size_t key) {
+    names_.push_back({name, key});
+    if (names_.size() == kLinearNames + 1) {
+      for (std::size_t i = 0; i < names_.size(); ++i) index_.emplace(AsciiLower(names_[i].name), i);
+    } else if (names_.size() > kLinearNames + 1) {
+      index_.emplace(AsciiLower(name), names_.size() - 1);
+    }
+  }
+
+  std::vector<AccountKey> keys_;
+  std::vector<Name> names_;
+  std::unordered_map<std::string, std::size_t> index_;  // lower-cased name -> names_
+};
+
+// A set of names, letter case ignored, that takes each name once: open
+// addressing over a hash of the case-folded bytes, eight bytes a slot, the
+// names kept end to end in one string, so that an insert costs one look at
+// a small table and no allocation of its own.
+class NameSet {
+ public:
+  // True when the name was not in the set yet.
+  bool Insert(std::string_view name) {
+    // Over 2^32 - 2 names would take more memory than a process has.
+    if (ends_.size() >= kMaxNames) return true;
+    if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t hash = FoldedHash(name);
+    const std::uint64_t tag = hash & kTagMask;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) {
+        names_.append(name);
+        ends_.push_back(names_.size());
+        slots_[i] = tag | ends_.size();
+        return true;
+      }
+      if ((slot & kTagMask) == tag && NameAt(slot).size() == name.size() &&
+          EqualsIgnoringAsciiCase(NameAt(slot), name))
+        return false;
+    }
+  }
+
+ private:
+  // A slot: the hash's upper 32 bits, and the name's number + 1 (0: empty).
+  static constexpr std::uint64_t kTagMask = 0xffffffff00000000ull;
+  static constexpr std::size_t kMaxNames = 0xfffffffeu;
+
+  std::string_view NameAt(std::uint64_t slot) const {
+    const std::size_t number = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
+    const std::size_t start = number == 0 ? 0 : ends_[number - 1];
+    return std::string_view(names_).substr(start, ends_[number] - start);
+  }
+
+  // FNV-1a over the lower-cased bytes.
+  static std::uint64_t FoldedHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
+      hash *= 1099511628211ull;
+    }
+    return hash;
+  }
+
+  void Grow() {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = static_cast<std::size_t>(FoldedHash(NameAt(slot))) & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;  // a power of two, at most half used
+  std::size_t mask_ = 0;
+  std::string names_;
+  std::vector<std::size_t> ends_;  // where each name ends in names_
+};
+
+// Takes the file's bytes in chunks and calls the visitor at the end of each
+// account's first section.
+class AccountLister {
+ public:
+  explicit AccountLister(const AccountVisitor& visit) : visit_(visit) {}
+
+  // Returns false once the visitor has ended the listing.
+  bool Feed(std::string_view chunk) {
+    const std::size_t size = chunk.size();
+    std::size_t pos = 0;
+    while (pos < size && !stopped_) {
+      if (in_header_) {
+        std::size_t end = pos;
+        while (end < size && !IsLineBreakByte(chunk[end])) ++end;
+        header_.append(chunk.substr(pos, end - pos));
+        if (end == size) break;
+        in_header_ = false;
+        EndHeader();
+        // The line break stays for the body: a CR LF then reads as a line
+        // end and an empty line, which counts for nothing.
+        pos = end;
+        continue;
+      }
+      const void* found = std::memchr(chunk.data() + pos, '[', size - pos);
+      const std::size_t bracket =
+          found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data());
+      // Whether only blanks stand between the last line start and bracket.
+      std::size_t back = bracket;
+      while (back > pos && IsBlank(chunk[back - 1])) --back;
+      const bool line_start = back > pos ? IsLineBreakByte(chunk[back - 1]) : at_line_start_;
+      if (collecting_) body_.append(chunk.substr(pos, bracket - pos));
+      if (found == nullptr) {
+        at_line_start_ = line_start;
+        break;
+      }
+      if (line_start) {
+        in_header_ = true;
+        header_.clear();
+        header_ += '[';
+      } else if (collecting_) {
+        body_ += '[';
+      }
+      at_line_start_ = false;
+      pos = bracket + 1;
+    }
+    return !stopped_;
+  }
+
+  void Finish() {
+    if (stopped_) return;
+    if (in_header_) {
+      in_header_ = false;
+      EndHeader();
+    }
+    EndSection();
+  }
+
+ private:
+  // The header line in header_ ends the section before it and starts one,
+  // collected when it is the first section of an account's name.
+  void EndHeader() {
+    EndSection();
+    if (stopped_) return;
+    const std::string_view name = ParseIniLine(header_).name;
+    if (name.size() < kAccountPrefix.size() ||
+        !EqualsIgnoringAsciiCase(name.substr(0, kAccountPrefix.size()), kAccountPrefix))
+      return;
+    if (!seen_.Insert(name)) return;
+    user_.assign(name.substr(kAccountPrefix.size()));
+    collecting_ = true;
+  }
+
+  void EndSection() {
+    if (!collecting_) return;
+    collecting_ = false;
+    if (!visit_(user_, reader_.Read(body_))) stopped_ = true;
+    body_.clear();
+  }
+
+  const AccountVisitor& visit_;
+  // Only blanks since the last line start (the file's start included).
+  bool at_line_start_ = true;
+  // A header line being read, from its "[" on.
+  bool in_header_ = false;
+  std::string header_;
+  // The body of the account section being collected.
+  bool collecting_ = false;
+  std::string body_;
+  std::string user_;
+  SectionReader reader_;
+  // The section names of the accounts listed so far.
+  NameSet seen_;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit) {
+  std::vector<char> buffer(chunk_size);
+  std::uint64_t offset = 0;
+  // The file's first bytes decide whether it is UTF-16 before any is read
+  // as lines.
+  std::string head;
+  while (head.size() < kUtf16SampleBytes) {
+    const std::size_t got = source(offset, buffer.data(), buffer.size());
+    if (got == 0) break;
+    head.append(buffer.data(), got);
+    offset += got;
+  }
+  if (LooksLikeUtf16(head)) return false;
+
+  AccountLister lister(visit);
+  if (!lister.Feed(head)) return true;
+  for (;;) {
+    const std::size_t got = source(offset, buffer.data(), buffer.size());
+    if (got == 0) break;
+    offset += got;
+    if (!lister.Feed(std::string_view(buffer.data(), got))) return true;
+  }
+  lister.Finish();
+  return true;
+}

@@ -1,0 +1,39 @@
+// Every account of the account file, in file order, as the file server
+// reads it through the profile functions: the first section of a name, the
+// first copy of a key, blanks around names and values trimmed, one outer
+// pair of quotes removed, comment lines skipped (see ini_text.h and
+// ReadSectionKeys in ini_edit.h). No file and no system call: the bytes come
+// from a source, in chunks. Memory stays flat as the file grows: it holds
+// one account's section, one header line and the names of the accounts
+// seen so far.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "account/ini_document.h"
+
+// One key of an account as read: its name as its last line in the section
+// spells it, and the value of its first line, never empty.
+struct AccountKey {
+  std::string_view name;
+  std::string_view value;
+};
+
+// Called once per account: the user name as the header spells it (the
+// section name after "USER=", in any letter case), and its keys in the
+// order and form ReadSectionKeys gives them (keys whose first value reads
+// empty left out). The views are valid during the call only. Returns false
+// to end the listing there.
+using AccountVisitor =
+    std::function<bool(std::string_view user, const std::vector<AccountKey>& keys)>;
+
+// Reads the file from the source, chunk_size bytes at a time, and calls
+// visit for each section "USER=name" whose first copy it is (a later
+// section of the same name, letter case ignored, is skipped), in file order.
+// Returns false, having called nothing, when the file is UTF-16 (see
+// utf16_text.h), which the server does not read as 8-bit text; true
+// otherwise, also when visit ended the listing.
+bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit);
