@@ -23,7 +23,7 @@ constexpr std::string_view kAccountPrefix = "USER=";
 // line's value; a name whose first value reads empty is never listed.
 class SectionReader {
  public:
-  const std::vector<AccountKey>& Read(std::string_view body) {
+  const std::vector<ListedKey>& Read(std::string_view body) {
     keys_.clear();
     names_.clear();
     index_.clear();
@@ -76,7 +76,7 @@ class SectionReader {
     }
   }
 
-  std::vector<AccountKey> keys_;
+  std::vector<ListedKey> keys_;
   std::vector<Name> names_;
   std::unordered_map<std::string, std::size_t> index_;  // lower-cased name -> names_
 };

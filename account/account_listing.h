@@ -17,7 +17,7 @@
 
 // One key of an account as read: its name as its last line in the section
 // spells it, and the value of its first line, never empty.
-struct AccountKey {
+struct ListedKey {
   std::string_view name;
   std::string_view value;
 };
@@ -28,7 +28,7 @@ struct AccountKey {
 // empty left out). The views are valid during the call only. Returns false
 // to end the listing there.
 using AccountVisitor =
-    std::function<bool(std::string_view user, const std::vector<AccountKey>& keys)>;
+    std::function<bool(std::string_view user, const std::vector<ListedKey>& keys)>;
 
 // Reads the file from the source, chunk_size bytes at a time, and calls
 // visit for each section "USER=name" whose first copy it is (a later

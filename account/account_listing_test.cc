@@ -25,9 +25,9 @@ IniSource SourceOver(const std::string& text) {
 }
 
 // The keys as "key=value|key=value|", as Entries shows a section read.
-std::string Joined(const std::vector<AccountKey>& keys) {
+std::string Joined(const std::vector<ListedKey>& keys) {
   std::string joined;
-  for (const AccountKey& key : keys)
+  for (const ListedKey& key : keys)
     joined.append(key.name).append("=").append(key.value).append("|");
   return joined;
 }
@@ -36,7 +36,7 @@ std::string Joined(const std::vector<AccountKey>& keys) {
 std::vector<std::string> Listed(const std::string& text, std::size_t chunk, bool& listed) {
   std::vector<std::string> accounts;
   listed = ListAccounts(SourceOver(text), chunk, [&accounts](std::string_view user,
-                                                              const std::vector<AccountKey>& keys) {
+                                                              const std::vector<ListedKey>& keys) {
     accounts.push_back(std::string(user) + ": " + Joined(keys));
     return true;
   });
@@ -110,7 +110,7 @@ TEST(ListAccounts, TheVisitorEndsTheListing) {
     SCOPED_TRACE("chunk " + std::to_string(chunk));
     std::vector<std::string> users;
     EXPECT_TRUE(ListAccounts(SourceOver(text), chunk, [&users](std::string_view user,
-                                                               const std::vector<AccountKey>&) {
+                                                               const std::vector<ListedKey>&) {
       users.emplace_back(user);
       return users.size() < 2;
     }));
@@ -216,9 +216,9 @@ TEST(ListAccounts, RandomFilesAsTheReferenceReadsThem) {
       SCOPED_TRACE("chunk " + std::to_string(chunk));
       std::vector<std::pair<std::string, KeyMap>> accounts;
       ListAccounts(SourceOver(text), chunk, [&](std::string_view user,
-                                                const std::vector<AccountKey>& keys) {
+                                                const std::vector<ListedKey>& keys) {
         KeyMap map;
-        for (const AccountKey& key : keys) map[AsciiLower(key.name)] = key.value;
+        for (const ListedKey& key : keys) map[AsciiLower(key.name)] = key.value;
         accounts.emplace_back(std::string(user), map);
         EXPECT_EQ(Joined(keys), ReadBack(text, "USER=" + std::string(user), chunk)) << user;
         return true;
@@ -245,7 +245,7 @@ TEST(ListAccounts, ManyKeysReadAsTheStoreReadsThem) {
     SCOPED_TRACE("chunk " + std::to_string(chunk));
     std::vector<std::string> read;
     ListAccounts(SourceOver(text), chunk, [&](std::string_view user,
-                                              const std::vector<AccountKey>& keys) {
+                                              const std::vector<ListedKey>& keys) {
       read.push_back(Joined(keys));
       EXPECT_EQ(read.back(), ReadBack(text, "USER=" + std::string(user), chunk));
       return true;

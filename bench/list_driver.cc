@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
   std::string out;
   AppendCsvRow(out, kColumns);
   std::vector<std::string> row(kColumns.size());
-  ListAccounts(source, 64 * 1024, [&](std::string_view user, const std::vector<AccountKey>& keys) {
+  ListAccounts(source, 64 * 1024, [&](std::string_view user, const std::vector<ListedKey>& keys) {
     row[0] = user;
     for (std::size_t i = 1; i < kColumns.size(); ++i) row[i].clear();
-    for (const AccountKey& key : keys) {
+    for (const ListedKey& key : keys) {
       for (std::size_t i = 1; i < kColumns.size(); ++i)
         if (EqualsIgnoringAsciiCase(key.name, kColumns[i])) row[i] = key.value;
     }

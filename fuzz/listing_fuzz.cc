@@ -41,9 +41,9 @@ std::vector<Listed> List(const std::string& text, std::size_t chunk, bool& liste
         if (offset >= bytes->size()) return 0;
         return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
       },
-      chunk, [&accounts](std::string_view user, const std::vector<AccountKey>& keys) {
+      chunk, [&accounts](std::string_view user, const std::vector<ListedKey>& keys) {
         Listed account{std::string(user), {}, {}};
-        for (const AccountKey& key : keys) {
+        for (const ListedKey& key : keys) {
           account.keys.append(key.name).append("=").append(key.value).append("|");
           account.folded[ini_reference::Folded(key.name)] = std::string(key.value);
         }
