@@ -185,8 +185,10 @@ TEST_F(BatchTest, ABatchThatChangesNothingWritesNothing) {
   const std::string once = ReadFile("vellum.ini");
   // Deleted and added again: the same bytes.
   WriteBatch("jobs.txt", "-mc -ualice -gusers -h/home/alice\n-md -ubob\n-ma -ubob\n");
-  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-  std::filesystem::last_write_time(Path("vellum.ini"), old_time);
+  std::filesystem::last_write_time(
+      Path("vellum.ini"), std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  // As the file system keeps it (to 100 ns on Windows).
+  const auto old_time = std::filesystem::last_write_time(Path("vellum.ini"));
   const ToolResult again = RunTarvex({"-bjobs.txt"});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, "User Change Successful\r\nUser Delete Successful\r\nUser Add Successful\r\n");
