@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kWarningPrefix = "tarvex: warning: ";
 
 // Options that only the command line gives: they apply to the whole batch.
-constexpr std::string_view kCommandLineOnly[] = {"-i", "-l", "-q", "-b", "-s", "-t"};
+constexpr std::string_view kCommandLineOnly[] = {"-i", "-l", "-w", "-q", "-b", "-s", "-t"};
 
 constexpr bool IsBlank(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -142,7 +142,8 @@ void RunBatch(const std::string& source) {
   // operation's options there would be left unused.
   for (std::size_t i = 0; i < Run.OptionList.EntryCount(); ++i) {
     const std::string name = Run.OptionList.NameAt(i);
-    if (name != "-b" && name != "-i" && name != "-q" && name != "-l" && name != "-t")
+    if (name != "-b" && name != "-i" && name != "-q" && name != "-l" && name != "-w" &&
+        name != "-t")
       RefuseBatch(source, 0, "the command line of a batch takes no \"" + name +
                                  "\": an operation's options go on its line");
   }

@@ -21,6 +21,7 @@ void ParseParameters(const std::vector<std::string>& parameters) {
     if (name == "-q") Run.QuietSwitch = true;
     if (name == "-s") Run.PasswordInputSwitch = true;
     if (name == "-t") Run.TestRunSwitch = true;
+    if (name == "-w") Run.RunUserSwitch = true;
   }
   ParseOptions(parameters, Run.OptionList);
 }

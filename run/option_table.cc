@@ -28,6 +28,7 @@ constexpr OptionRow kOptions[] = {
     {'b', true, kAsTyped, nullptr, kPlain, false},            // batch file, "-" for standard input
     {'q', false, kFirstLetterLower, nullptr, kPlain, false},  // quiet
     {'l', false, kFirstLetterLower, nullptr, kPlain, false},  // log
+    {'w', false, kFirstLetterLower, nullptr, kPlain, false},  // with -l: who ran the tool
     {'t', false, kFirstLetterLower, nullptr, kPlain, false},  // test run: nothing is written
     // The password comes from standard input; a value typed after it may be
     // the password itself.
