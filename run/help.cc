@@ -5,6 +5,7 @@
 #include "platform/parameters.h"
 #include "platform/paths.h"
 #include "platform/runtime_error.h"
+#include "run/help_system.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ constexpr const char* kHelpHead[] = {
     "  -f<file>          the login message file",
     "  -a<path,rights>   an access entry, repeatable: files r read, w write,",
     "                    m delete, e execute; folders l list, c make,",
-    "                    d remove, p inherit (-a/srv/files/joe,RWLCD)",
+};
+
+// After the access entry's example.
+constexpr const char* kHelpOptionsRest[] = {
     "  -i<file>          the account file; a name without a folder is looked",
     "                    for beside tarvex",
     "  -b<file>          run the operations listed in file, one per line, all",
@@ -44,22 +48,22 @@ constexpr const char* kHelpHead[] = {
     "  -t                test run: check everything, write nothing",
     "  -q                quiet: nothing of the tool's own on standard output",
     "  -l                append a record of the run to the log",
+    "  -w                with -l, the log names who ran the tool",
     "A yes/no value starting with Y or y is YES, any other NO. An option",
     "without its value counts as absent and leaves the stored key as it was.",
     "Quote values that hold blanks.",
     "",
     "Batch file (-b): one operation a line, the options of one run, cut as a",
     "Windows command line is (blanks separate, \"...\" keeps blanks); empty",
-    "lines and lines starting with # or ; are skipped. -i, -q, -l and -t go",
-    "on the command line and apply to the whole batch; a line that holds one",
-    "of them, -b or -s is 107. Every line is checked first, then all are",
+    "lines and lines starting with # or ; are skipped. -i, -q, -l, -w and -t",
+    "go on the command line and apply to the whole batch; a line that holds",
+    "one of them, -b or -s is 107. Every line is checked first, then all are",
     "applied to one copy of the file, which replaces it once: the first",
     "refusal ends the run with its status and writes nothing. A batch from a",
     "CSV of user,password,group,home, private to its owner, tried first:",
-    "  umask 077",
-    "  awk -F, '{ printf \"-ma -u%s -p%s -g%s -h\\\"%s\\\"\\n\", $1, $2, $3, $4 }' \\",
-    "    accounts.csv >accounts.batch",
-    "  tarvex -baccounts.batch -t && tarvex -baccounts.batch",
+};
+
+constexpr const char* kHelpStatuses[] = {
     "",
     "Exit statuses:",
     "  0    success (or no usable parameters: the short usage text)",
@@ -76,18 +80,6 @@ constexpr const char* kHelpHead[] = {
     "Files:",
 };
 
-constexpr const char* kHelpTail[] = {
-    "Every line the tool writes on standard output ends in CR LF, on Linux",
-    "too: scripts compare its output after | tr -d '\\r'.",
-    "",
-    "A stored password (Password=$6$...) is SHA-512-crypt: crypt(3) of the",
-    "password with the stored text as its salt gives the stored text back:",
-    "  perl -e 'print crypt($ARGV[0], $ARGV[1]) eq $ARGV[1] ? \"ok\\n\" : \"wrong\\n\"' \\",
-    "    PASSWORD 'STORED TEXT'",
-    "",
-    "Manual: man tarvex (Linux); tarvex.html beside tarvex.exe (Windows).",
-};
-
 }  // namespace
 
 HelpRequest AskedForHelp(const std::vector<std::string>& parameters) {
@@ -101,11 +93,15 @@ HelpRequest AskedForHelp(const std::vector<std::string>& parameters) {
 std::vector<std::string> HelpLines(std::string_view executable_path) {
   std::vector<std::string> lines{VersionLine()};
   lines.insert(lines.end(), std::begin(kHelpHead), std::end(kHelpHead));
+  lines.push_back(std::string("                    d remove, p inherit ") + kHelpAccessExample);
+  lines.insert(lines.end(), std::begin(kHelpOptionsRest), std::end(kHelpOptionsRest));
+  lines.insert(lines.end(), HelpBatchRecipe().begin(), HelpBatchRecipe().end());
+  lines.insert(lines.end(), std::begin(kHelpStatuses), std::end(kHelpStatuses));
   lines.push_back("  account file  " + DirectoryPart(executable_path) +
                   "vellum.ini (unless -i names another)");
   lines.push_back("  log           " + ChangeExtension(executable_path, ".log"));
   lines.emplace_back("");
-  lines.insert(lines.end(), std::begin(kHelpTail), std::end(kHelpTail));
+  lines.insert(lines.end(), HelpClosing().begin(), HelpClosing().end());
   return lines;
 }
 
