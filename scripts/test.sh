@@ -108,10 +108,12 @@ stage_package() {
   echo "built $(basename "$deb")"
   # Errors fail the stage; warnings and notes are shown.
   local report status=0
-  report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  report=$(lintian --fail-on error --display-info "$deb" 2>&1) || status=$?
   printf '%s\n' "$report" | grep -v '^running with root privileges' || true
   ((status == 0)) || fail "lintian reports errors"
-  echo "lintian: no errors"
+  # The tool and its library are built as the distribution builds its own.
+  if grep -q 'hardening-' <<<"$report"; then fail "lintian reports hardening tags"; fi
+  echo "lintian: no errors, no hardening tags"
 
   local prefix
   prefix=$(mktemp -d)

@@ -30,7 +30,11 @@ set(debian ${CMAKE_BINARY_DIR}/debian)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/logrotate.in ${debian}/logrotate/tarvex @ONLY)
 install(FILES ${debian}/logrotate/tarvex DESTINATION /etc/logrotate.d
         COMPONENT package_only EXCLUDE_FROM_ALL)
+# What lintian cannot tell from the binaries (the file says why).
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME tarvex COMPONENT package_only EXCLUDE_FROM_ALL)
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 # The links into /var, which a plain install leaves out, and the log's
 # rotation go into the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS
