@@ -69,6 +69,8 @@ stage_fuzz() {
 stage_docs() {
   local warnings
   warnings=$(groff -ww -man -Tutf8 -z docs/tarvex.1 2>&1)
+  # The Windows manual: the same page with its Windows passages.
+  warnings+=$(groff -ww -man -Tutf8 -z -rW1 docs/tarvex.1 2>&1)
   warnings+=$(MANWIDTH=80 man --warnings -l docs/tarvex.1 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     echo "docs/tarvex.1 renders with warnings:"
