@@ -12,3 +12,14 @@ inline constexpr char kMaskedPassword[] = "********";
 // as given: it breaks no line, and the log records the text as it came. (The
 // account file refuses it: see IsAccountControlByte.)
 std::string WithoutControlCharacters(std::string_view text);
+
+// Text from outside the tool (a user name) as the log shows it: every
+// control byte (0 to 31 and DEL) and the backslash written as "\x" and two
+// upper-case hexadecimal digits, so that the text can neither break the log
+// nor pass for another name.
+std::string WithEscapedControlBytes(std::string_view text);
+
+// The log line that names who ran the tool: "Run by :" and the user, then
+// " (through sudo by " and the user who called sudo, ")", when there was
+// one; both names escaped as above.
+std::string RunByText(std::string_view user, std::string_view sudo_caller);

@@ -9,6 +9,7 @@
 #include "platform/log_file.h"
 #include "platform/parameters.h"
 #include "platform/paths.h"
+#include "platform/run_user.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ void OpenRunLog(std::string_view command_line) {
 void LogLine(std::string_view text) {
   if (open_log == nullptr) return;
   WriteLogFileLine(TimestampNow() + ": " + std::string(text));
+}
+
+void LogRunUser() {
+  if (open_log == nullptr) return;
+  const RunUser user = CurrentRunUser();
+  LogLine(RunByText(user.name, user.sudo_caller));
 }
 
 bool RunLogIsOpen() { return open_log != nullptr; }

@@ -15,6 +15,11 @@ void OpenRunLog(std::string_view command_line);
 // control characters shown as "?". Otherwise does nothing.
 void LogLine(std::string_view text);
 
+// When the log is open, writes the line that names who ran the tool (see
+// RunByText): the real user and, through sudo, its caller. Otherwise does
+// nothing.
+void LogRunUser();
+
 // True between OpenRunLog and CloseRunLog.
 bool RunLogIsOpen();
 

@@ -6,8 +6,8 @@
 // command line (blanks separate, a double quote opens a stretch, no escape
 // character) and parsed and normalised as a command line is. Blank lines
 // and lines whose first non-blank character is "#" or ";" are skipped;
-// lines end in LF or CR LF. The command line's "-i", "-q", "-l" and "-t"
-// apply to the whole batch.
+// lines end in LF or CR LF. The command line's "-i", "-q", "-l", "-w" and
+// "-t" apply to the whole batch.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "platform/parameters.h"
 #include "platform/paths.h"
 #include "platform/runtime_error.h"
+#include "run/help_system.h"
 #include "run/refusals.h"
 
 namespace {
@@ -37,7 +38,10 @@ constexpr const char* kHelpHead[] = {
     "  -f<file>          the login message file",
     "  -a<path,rights>   an access entry, repeatable: files r read, w write,",
     "                    m delete, e execute; folders l list, c make,",
-    "                    d remove, p inherit (-a/srv/files/joe,RWLCD)",
+};
+
+// After the access entry's example.
+constexpr const char* kHelpOptionsRest[] = {
     "  -i<file>          the account file; a name without a folder is looked",
     "                    for beside tarvex",
     "  -b<file>          run the operations listed in file, one per line, all",
@@ -45,27 +49,27 @@ constexpr const char* kHelpHead[] = {
     "  -t                test run: check everything, write nothing",
     "  -q                quiet: nothing of the tool's own on standard output",
     "  -l                append a record of the run to the log",
+    "  -w                with -l, the log names who ran the tool",
     "A yes/no value starting with Y or y is YES, any other NO. An option",
     "without its value counts as absent and leaves the stored key as it was.",
     "Quote values that hold blanks.",
     "",
     "Batch file (-b): one operation a line, the options of one run, cut as a",
     "Windows command line is (blanks separate, \"...\" keeps blanks); empty",
-    "lines and lines starting with # or ; are skipped. -i, -q, -l and -t go",
-    "on the command line and apply to the whole batch; a line that holds one",
-    "of them, -b or -s is 107. A batch is its lines' single runs, in file",
+    "lines and lines starting with # or ; are skipped. -i, -q, -l, -w and -t",
+    "go on the command line and apply to the whole batch; a line that holds",
+    "one of them, -b or -s is 107. A batch is its lines' single runs, in file",
     "order, made on one copy of the account file and written at once. When",
     "every line would succeed, the file ends as those runs would leave it,",
     "one after the other. When a line would be refused, the first such line",
     "in file order decides the status and the error report, and nothing is",
     "written; a missing account file is the first line's 101. -t gives the",
     "status and output of the real run and makes, changes and removes no",
-    "file. A batch from a",
-    "CSV of user,password,group,home, private to its owner, tried first:",
-    "  umask 077",
-    "  awk -F, '{ printf \"-ma -u%s -p%s -g%s -h\\\"%s\\\"\\n\", $1, $2, $3, $4 }' \\",
-    "    accounts.csv >accounts.batch",
-    "  tarvex -baccounts.batch -t && tarvex -baccounts.batch",
+    "file. A batch from a CSV of user,password,group,home, private to its",
+    "owner, tried first:",
+};
+
+constexpr const char* kHelpStatuses[] = {
     "",
     "Exit statuses:",
     "  0    success (or no usable parameters: the short usage text)",
@@ -76,18 +80,6 @@ constexpr const char* kHelpStatusTail[] = {
     "       standard output, the reason on standard error",
     "",
     "Files:",
-};
-
-constexpr const char* kHelpTail[] = {
-    "Every line the tool writes on standard output ends in CR LF, on Linux",
-    "too: scripts compare its output after | tr -d '\\r'.",
-    "",
-    "A stored password (Password=$6$...) is SHA-512-crypt: crypt(3) of the",
-    "password with the stored text as its salt gives the stored text back:",
-    "  perl -e 'print crypt($ARGV[0], $ARGV[1]) eq $ARGV[1] ? \"ok\\n\" : \"wrong\\n\"' \\",
-    "    PASSWORD 'STORED TEXT'",
-    "",
-    "Manual: man tarvex (Linux); tarvex.html beside tarvex.exe (Windows).",
 };
 
 }  // namespace
@@ -103,6 +95,10 @@ HelpRequest AskedForHelp(const std::vector<std::string>& parameters) {
 std::vector<std::string> HelpLines(std::string_view executable_path) {
   std::vector<std::string> lines{VersionLine()};
   lines.insert(lines.end(), std::begin(kHelpHead), std::end(kHelpHead));
+  lines.push_back(std::string("                    d remove, p inherit ") + kHelpAccessExample);
+  lines.insert(lines.end(), std::begin(kHelpOptionsRest), std::end(kHelpOptionsRest));
+  lines.insert(lines.end(), HelpBatchRecipe().begin(), HelpBatchRecipe().end());
+  lines.insert(lines.end(), std::begin(kHelpStatuses), std::end(kHelpStatuses));
   for (const RefusalRow& row : RefusalTable())
     lines.push_back("  " + std::to_string(row.code) + "  " + std::string(row.message));
   lines.insert(lines.end(), std::begin(kHelpStatusTail), std::end(kHelpStatusTail));
@@ -110,7 +106,7 @@ std::vector<std::string> HelpLines(std::string_view executable_path) {
                   "vellum.ini (unless -i names another)");
   lines.push_back("  log           " + ChangeExtension(executable_path, ".log"));
   lines.emplace_back("");
-  lines.insert(lines.end(), std::begin(kHelpTail), std::end(kHelpTail));
+  lines.insert(lines.end(), HelpClosing().begin(), HelpClosing().end());
   return lines;
 }
 

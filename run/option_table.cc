@@ -33,6 +33,8 @@ constexpr OptionRow kOptions[] = {
     {'b', true, kAsTyped, nullptr, kPlain, false, kRun, true, nullptr},
     {'q', false, kFirstLetterLower, nullptr, kPlain, false, kRun, false, &RunState::QuietSwitch},
     {'l', false, kFirstLetterLower, nullptr, kPlain, false, kRun, false, &RunState::LogSwitch},
+    // with -l: the log names who ran the tool
+    {'w', false, kFirstLetterLower, nullptr, kPlain, false, kRun, false, &RunState::RunUserSwitch},
     // test run: nothing is written
     {'t', false, kFirstLetterLower, nullptr, kPlain, false, kRun, false, &RunState::TestRunSwitch},
     // The password comes from standard input; a value typed after it may be

@@ -39,7 +39,7 @@ TEST(OptionTable, SecretsAndSwitches) {
     if (!row.takes_value) switches += row.letter;
   }
   EXPECT_EQ(secret, "ps");
-  EXPECT_EQ(switches, "qlts");
+  EXPECT_EQ(switches, "qlwts");
 }
 
 }  // namespace

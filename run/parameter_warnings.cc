@@ -104,6 +104,17 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
     if (letter == 'm') mode_seen = true;
   }
 
+  // "-w" only adds to the log.
+  const auto first_of = [&parameters](std::string_view name) {
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+      if (OptionName(parameters[i]) == name) return i;
+    return parameters.size();
+  };
+  if (const std::size_t w = first_of("-w");
+      w < parameters.size() && first_of("-l") == parameters.size())
+    warn(Quoted(std::string_view(parameters[w]).substr(0, 2)) +
+         " names who ran the tool in the log: without \"-l\" it does nothing");
+
   // Values that are stored, but most likely not as meant; and options
   // given more than once, of which one counts.
   for (const OptionRow& row : OptionTable()) {

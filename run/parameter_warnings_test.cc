@@ -61,6 +61,11 @@ TEST(ParameterWarnings, NameWhatIsIgnoredOrMisread) {
        {"tarvex: warning: \"-s\" takes no value; what follows it is ignored",
         "tarvex: warning: \"-q\" takes no value; what follows it is ignored",
         "tarvex: warning: \"-L\" takes no value; what follows it is ignored"}},
+      {"who ran the tool, with the log", {"-ma", "-ujdoe", "-W", "-l"}, {}},
+      {"who ran the tool, without the log",
+       {"-ma", "-ujdoe", "-W"},
+       {"tarvex: warning: \"-W\" names who ran the tool in the log: without \"-l\" it does "
+        "nothing"}},
       {"one letter", {"-mA"}, {}},
       {"the beginning of add", {"-mad"}, {}},
       {"add in capitals", {"-mADD"}, {}},

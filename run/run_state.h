@@ -13,6 +13,8 @@ struct RunState {
   std::string AccountFileName;
   // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
+  // With the log, name who ran the tool in it ("-w").
+  bool RunUserSwitch = false;
   // Quiet mode: nothing of the tool's own goes to standard output.
   bool QuietSwitch = false;
   // The password comes from standard input ("-s"), not from "-p".

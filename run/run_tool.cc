@@ -39,6 +39,7 @@ void RunTool() {
   Run.QuietSwitch = false;
   Run.PasswordInputSwitch = false;
   Run.TestRunSwitch = false;
+  Run.RunUserSwitch = false;
   Run.OptionList.Clear();
 
   ProtectPasswordParameters(CommandParameters());
@@ -54,8 +55,10 @@ void RunTool() {
   if (Run.OptionList.EntryCount() == 0) UsageAndHalt(kExitUsage, "");
 
   // A test run leaves the log as it is too.
-  if (Run.LogSwitch && !Run.TestRunSwitch)
+  if (Run.LogSwitch && !Run.TestRunSwitch) {
     OpenRunLog(LoggedCommandLine(ExecutablePath(), CommandParameters()));
+    if (Run.RunUserSwitch) LogRunUser();
+  }
 
   Run.AccountFileName = ResolveAccountFileName();
   Run.OptionList.SetValueOf("-i", Run.AccountFileName);

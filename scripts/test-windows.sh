@@ -41,10 +41,42 @@ trap wine_env_stop EXIT
 echo "== windows package"
 (cd build-win && cpack -G ZIP >/dev/null)
 zip=build-win/tarvex-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)-windows-x64.zip
-listed=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
-expected="PASSWD.DLL README.md passwd/passwd.def passwd/passwd.h sample/vellum.ini tarvex.exe tarvex.html "
+# The zip unpacks to its files directly, with no folder of its own around them.
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+expected="LICENSE.txt PASSWD.DLL README.md passwd/passwd.def passwd/passwd.h sample/vellum.ini tarvex.exe tarvex.html "
 if [ "$listed" != "$expected" ]; then
   echo "the package holds: $listed; expected: $expected" >&2
   exit 1
 fi
 echo "$zip: $expected"
+
+# zip_fail MESSAGE: ends the script with a message about the zip.
+zip_fail() {
+  echo "$zip: $*" >&2
+  exit 1
+}
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"; wine_env_stop' EXIT
+unzip -q "$zip" -d "$unpacked"
+grep -q '^Copyright (c) 2026 the tarvex developers$' "$unpacked/LICENSE.txt" || zip_fail "LICENSE.txt holds no copyright line"
+# The tool and its library carry their version and a manifest; the tool's
+# asks for no more rights than its caller's.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)
+for file in tarvex.exe PASSWD.DLL; do
+  resources=$(x86_64-w64-mingw32-windres -i "$unpacked/$file" -O rc 2>&1) || zip_fail "$file: $resources"
+  grep -q 'VERSIONINFO' <<<"$resources" || zip_fail "$file carries no version information"
+  grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" || zip_fail "$file: no FileVersion $version"
+  grep -q "VALUE \"OriginalFilename\", \"$file\"" <<<"$resources" || zip_fail "$file: another OriginalFilename"
+  grep -Eq '^[12] 24 ' <<<"$resources" || zip_fail "$file carries no manifest"
+done
+x86_64-w64-mingw32-windres -i "$unpacked/tarvex.exe" -O rc | grep -q 'asInvoker' ||
+  zip_fail "tarvex.exe's manifest does not run it as its caller"
+# The manual in Windows terms: PASSWD.DLL, cmd.exe and PowerShell, no Linux
+# folders or tools.
+for wanted in PASSWD.DLL icacls %ERRORLEVEL% '$LASTEXITCODE' 'C:\'; do
+  grep -qF -- "$wanted" "$unpacked/tarvex.html" || zip_fail "tarvex.html does not mention $wanted"
+done
+for unwanted in /var/lib/tarvex /usr/lib/tarvex libpasswd.so useradd sudoers umask LD_LIBRARY_PATH; do
+  if grep -qF -- "$unwanted" "$unpacked/tarvex.html"; then zip_fail "tarvex.html mentions $unwanted"; fi
+done
+echo "$zip: version $version and a manifest in tarvex.exe and PASSWD.DLL; the manual in Windows terms"

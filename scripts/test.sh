@@ -14,8 +14,10 @@
 #   docs      the manual page renders without warnings
 #   package   the .deb from build-plain checked by lintian; an install into
 #             a private prefix; the .deb installed on this machine, one
-#             add through the installed tool, reinstalled, removed and
-#             purged (skipped, saying why, where tarvex's files are)
+#             add through the installed tool, the log rotated, a site's
+#             own password library kept across a reinstall, a remove and
+#             a purge, reinstalled, removed and purged (skipped, saying
+#             why, where tarvex's files are)
 # Every compile goes through ccache, whose cache (~/.cache/ccache unless
 # CCACHE_DIR says otherwise) persists between runs on the same machine. A
 # stage is a function stage_<name>; a new one is added to the list below.
@@ -27,7 +29,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 all_stages=(plain sanitize windows fuzz docs package)
 packages=(cmake make g++ libgtest-dev libcrypt-dev clang libclang-rt-14-dev strace ccache
-          dpkg-dev groff man-db acl attr lintian)
+          dpkg-dev groff man-db acl attr lintian logrotate)
 
 jobs=$(nproc)
 . scripts/install-missing.sh
@@ -67,6 +69,8 @@ stage_fuzz() {
 stage_docs() {
   local warnings
   warnings=$(groff -ww -man -Tutf8 -z docs/tarvex.1 2>&1)
+  # The Windows manual: the same page with its Windows passages.
+  warnings+=$(groff -ww -man -Tutf8 -z -rW1 docs/tarvex.1 2>&1)
   warnings+=$(MANWIDTH=80 man --warnings -l docs/tarvex.1 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     echo "docs/tarvex.1 renders with warnings:"
@@ -106,10 +110,12 @@ stage_package() {
   echo "built $(basename "$deb")"
   # Errors fail the stage; warnings and notes are shown.
   local report status=0
-  report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  report=$(lintian --fail-on error --display-info "$deb" 2>&1) || status=$?
   printf '%s\n' "$report" | grep -v '^running with root privileges' || true
   ((status == 0)) || fail "lintian reports errors"
-  echo "lintian: no errors"
+  # The tool and its library are built as the distribution builds its own.
+  if grep -q 'hardening-' <<<"$report"; then fail "lintian reports hardening tags"; fi
+  echo "lintian: no errors, no hardening tags"
 
   local prefix
   prefix=$(mktemp -d)
@@ -167,6 +173,29 @@ stage_package() {
     fail "tarvex --help does not name /usr/lib/tarvex/vellum.ini"
   echo "installed: one add through /usr/bin/tarvex, the log and the manual page are there"
 
+  # The log's rotation: the record moves aside whole, and the next run logs
+  # to a new file with the old one's mode.
+  [ -f /etc/logrotate.d/tarvex ] || fail "the package installed no /etc/logrotate.d/tarvex"
+  dpkg-query -W -f='${Conffiles}' tarvex | grep -q ' /etc/logrotate.d/tarvex ' ||
+    fail "/etc/logrotate.d/tarvex is not a configuration file of the package"
+  $sudo chmod 0640 /var/log/tarvex/tarvex.log
+  local state
+  state=$(mktemp)
+  $sudo logrotate -f -s "$state" /etc/logrotate.d/tarvex || fail "logrotate -f failed"
+  rm -f "$state"
+  $sudo grep -q "User Add Successful (jdoe)" /var/log/tarvex/tarvex.log.1 ||
+    fail "logrotate -f did not move the log to /var/log/tarvex/tarvex.log.1"
+  $sudo /usr/bin/tarvex -md -uolder -l >/dev/null
+  $sudo grep -q "User Delete Successful (older)" /var/log/tarvex/tarvex.log ||
+    fail "the run after the rotation is not in /var/log/tarvex/tarvex.log"
+  if $sudo grep -q "(older)" /var/log/tarvex/tarvex.log.1; then
+    fail "the run after the rotation went to the rotated log"
+  fi
+  [ "$(stat -c %a /var/log/tarvex/tarvex.log)" = 640 ] ||
+    fail "the log made after the rotation has mode $(stat -c %a /var/log/tarvex/tarvex.log)"
+  echo "logrotate -f: the log moved aside, the next run logged to a new one, mode kept"
+
+
   # An administrator's modes survive a reinstall.
   $sudo chmod 2770 /var/lib/tarvex
   $sudo chmod 0660 /var/lib/tarvex/vellum.ini
@@ -175,6 +204,48 @@ stage_package() {
     fail "reinstalling changed the modes of /var/lib/tarvex or its account file"
   $sudo grep -q '^\[USER=jdoe\]' /var/lib/tarvex/vellum.ini || fail "reinstalling lost the accounts"
   echo "reinstalled: the folder's and the file's modes and the accounts kept"
+
+  # A site's own password library, put in place as the README says, stays
+  # through a reinstall, a remove and a purge; taking the diversion back
+  # restores the package's.
+  local site=build-plain/tests/libstand_in_passwd.so lib=/usr/lib/tarvex/libpasswd.so
+  local work
+  work=$(mktemp -d)
+  $sudo dpkg-divert --package site-passwd --rename \
+    --divert /usr/lib/tarvex/libpasswd.so.distrib --add "$lib" >/dev/null
+  trap "$sudo rm -f $lib; $sudo dpkg-divert --package site-passwd --rename --remove $lib >/dev/null 2>&1; ${apt[*]} purge tarvex >/dev/null 2>&1 || true" EXIT
+  $sudo install -m 0644 "$site" "$lib"
+  # site_library_used WHEN: an add through the installed tool stores what
+  # the site's library returns.
+  site_library_used() {
+    cmp -s "$site" "$lib" || fail "$1: $lib is not the site's library"
+    $sudo /usr/bin/tarvex -md -usite >/dev/null
+    (cd "$work" && $sudo /usr/bin/tarvex -ma -usite -pS3cret >/dev/null) ||
+      fail "$1: the add through the site's library failed"
+    $sudo grep -q '^Password={SI}S3cret' /var/lib/tarvex/vellum.ini ||
+      fail "$1: the password was not encoded by the site's library"
+  }
+  site_library_used "diverted"
+  "${apt[@]}" install --reinstall "$deb" >/dev/null
+  [ -f /usr/lib/tarvex/libpasswd.so.distrib ] || fail "the reinstall put no libpasswd.so.distrib"
+  site_library_used "reinstalled"
+  "${apt[@]}" remove tarvex >/dev/null
+  cmp -s "$site" "$lib" || fail "removing the package took the site's library"
+  "${apt[@]}" purge tarvex >/dev/null
+  cmp -s "$site" "$lib" || fail "purging the package took the site's library"
+  "${apt[@]}" install "$deb" >/dev/null
+  site_library_used "installed again"
+  $sudo rm "$lib"
+  $sudo dpkg-divert --package site-passwd --rename --remove "$lib" >/dev/null
+  [ -f "$lib" ] && [ ! -e /usr/lib/tarvex/libpasswd.so.distrib ] ||
+    fail "taking the diversion back did not put the package's library in place"
+  $sudo /usr/bin/tarvex -md -usite >/dev/null
+  (cd "$work" && $sudo /usr/bin/tarvex -ma -usite -pS3cret >/dev/null)
+  $sudo grep -q '^Password=\$6\$' /var/lib/tarvex/vellum.ini ||
+    fail "with the diversion taken back, the package's library does not encode"
+  rm -rf "$work"
+  trap "${apt[*]} purge tarvex >/dev/null 2>&1 || true" EXIT
+  echo "a site's library through dpkg-divert: kept by a reinstall, a remove and a purge"
 
   "${apt[@]}" remove tarvex >/dev/null
   [ ! -e /usr/bin/tarvex ] && [ ! -e /usr/lib/tarvex ] ||

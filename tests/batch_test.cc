@@ -112,6 +112,9 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
       {"-L on a line", "-ma -ubob -L\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
        "tarvex: batch jobs.txt line 1: the option -l is given on the command line only, for "
        "the whole batch; nothing was written\n"},
+      {"-w on a line", "-md -ubob -w\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 1: the option -w is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
       {"-b on a line", "-bjobs.txt\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
        "tarvex: batch jobs.txt line 1: the option -b is given on the command line only, for "
        "the whole batch; nothing was written\n"},

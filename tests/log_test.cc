@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/log_file.h"
+#include "platform/run_user.h"
 #include "tests/log_fixture.h"
 
 namespace {
@@ -70,6 +71,39 @@ TEST_F(LogTest, ASuccessfulRunLogsTheAccountFileAndItsResult) {
   EXPECT_EQ(ReadFile("tarvex.log").find("secret"), std::string::npos);
 }
 
+// Only with -w: the header and every line after it stay as they are without.
+TEST_F(LogTest, WithWTheLineAfterTheHeaderNamesWhoRanTheTool) {
+  const RunUser user = CurrentRunUser();
+  std::string run_by = ": Run by :" + user.name;
+  if (!user.sudo_caller.empty()) run_by += " (through sudo by " + user.sudo_caller + ")";
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"an add", {"-ma", "-ujdoe", "-w", "-l"}, 0,
+       Join(Header("-ma -ujdoe -w -l "), {run_by, found, ": User Add Successful (jdoe)"})},
+      {"a quiet refusal, the letter in capitals", {"-q", "-mx", "-l", "-W"}, 104,
+       Join(Header("-q -mx -l -W "), {run_by, found})},
+      {"a refusal before the account file is found", {"-w", "-l", "-inowhere.ini", "-md"}, 101,
+       Join(Join(Header("-w -l -inowhere.ini -md "), {run_by}),
+            {": ERROR :101:INI File Not Found", ":   USER  :", ":   PASS  :", ":   GROUP :",
+             ":   MODE  :d", ":   INI   :" + Path("nowhere.ini")})},
+      {"without -w", {"-md", "-ujdoe", "-l"}, 0,
+       Join(Header("-md -ujdoe -l "), {found, ": User Delete Successful (jdoe)"})},
+  };
+  ASSERT_FALSE(user.name.empty());
+  WriteFile("vellum.ini", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("tarvex.log").c_str());
+    EXPECT_EQ(RunTarvex(c.args).status, c.status);
+    EXPECT_EQ(Unstamped(), c.lines);
+  }
+}
+
 TEST_F(LogTest, EveryRunAddsARecord) {
   WriteFile("vellum.ini", "");
   EXPECT_EQ(RunTarvex({"-mx", "-ujdoe", "-l"}).status, 104);
@@ -94,6 +128,8 @@ TEST_F(LogTest, RunsWithoutTheLogSwitchOrWithAnEmptyListLeaveNoLog) {
       {"log and quiet alone", {"-l", "-q"}, 0},
       {"no log switch", {"-mx"}, 104},
       {"a value starting with l is no switch", {"-ml"}, 104},
+      {"who ran the tool, without the log", {"-mx", "-w"}, 104},
+      {"who ran the tool, and the log, alone", {"-w", "-l"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

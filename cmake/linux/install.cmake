@@ -35,6 +35,8 @@ install(TARGETS passwd LIBRARY DESTINATION ${TARVEX_INSTALL_TOOLDIR}
                        RUNTIME DESTINATION ${TARVEX_INSTALL_TOOLDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/sample/vellum.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The copyright file states the licence (the one of LICENSE) in the
+# machine-readable format.
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The maintainer the package and its changelog name (example.org is a
@@ -82,5 +84,5 @@ if(TARVEX_VAR_LINKS)
 else()
   # Only the package's own install (see package.cmake) takes these.
   install(FILES ${links}/tool/vellum.ini ${links}/tool/tarvex.log
-          DESTINATION ${TARVEX_INSTALL_TOOLDIR} COMPONENT package_links EXCLUDE_FROM_ALL)
+          DESTINATION ${TARVEX_INSTALL_TOOLDIR} COMPONENT package_only EXCLUDE_FROM_ALL)
 endif()

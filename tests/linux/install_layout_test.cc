@@ -1,6 +1,7 @@
 // The tool as an install lays it out: started through a link on the PATH,
 // its password library beside it (winning over LD_LIBRARY_PATH), and its
-// default account file and log as links to other folders.
+// default account file and log as links to other folders; a library that
+// lacks the export stops the tool before it starts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +54,32 @@ TEST_F(InstallLayoutTest, TheLibraryBesideTheToolWinsOverLdLibraryPath) {
   const std::string file = ReadFile("vellum.ini");
   EXPECT_EQ(file.find("{SI}"), std::string::npos) << file;
   EXPECT_NE(file.find("Password=$6$"), std::string::npos) << file;
+}
+
+TEST_F(InstallLayoutTest, ALibraryWithoutMakePasswordStopsEveryRunBeforeItStarts) {
+  fs::copy_file(PASSWD_WITHOUT_EXPORT, Path(PASSWD_LIBRARY_NAME),
+                fs::copy_options::overwrite_existing);
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a delete, which calls no library", {"-md", "-ujdoe", "-l"}},
+      {"an add with a password", {"-ma", "-ujoe", "-pS3cret", "-l"}},
+      {"a change without a password", {"-mc", "-ujdoe", "-gother", "-l"}},
+      {"a test run", {"-ma", "-ujoe", "-pS3cret", "-t"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    const ToolResult result = RunTarvex(c.args);
+    EXPECT_EQ(result.status, kMissingLibraryStatus);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("MakePassword"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile("vellum.ini"), before);
+    // No log, no lock, no new contents: nothing of the run happened.
+    EXPECT_EQ(ListDir(), (std::vector<std::string>{PASSWD_LIBRARY_NAME, "tarvex", "vellum.ini"}));
+  }
 }
 
 }  // namespace

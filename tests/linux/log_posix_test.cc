@@ -1,6 +1,7 @@
 // The run log on POSIX: settings from the locale the environment names;
-// FIFOs and links in the log's place.
+// FIFOs and links in the log's place; the user who called sudo.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,39 @@ TEST_F(PosixLogTest, AnUnknownLocaleStampsAsTheCLocale) {
   EXPECT_EQ(RunTarvex({"-mx", "-l"}).status, 101);
   EXPECT_EQ(Unstamped(),
             Join(Header("-mx -l "), ErrorLines(101, "INI File Not Found", "", "", "x")));
+}
+
+// sudo leaves the caller in SUDO_USER and SUDO_UID; the name is escaped,
+// since anyone can put any bytes there.
+TEST_F(PosixLogTest, ThroughSudoTheLogNamesTheCaller) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string me = entry->pw_name;
+  // Another user's id: believed whether the tests run as root or not.
+  const std::string other = "SUDO_UID=" + std::to_string(getuid() + 1);
+  const struct {
+    const char* label;
+    std::vector<std::string> environment;
+    std::string line;
+  } cases[] = {
+      {"sudo's variables", {"SUDO_USER=bob", other}, ": Run by :" + me + " (through sudo by bob)"},
+      {"a caller with control bytes", {"SUDO_USER=b\x1b]0;x\x07o\\b", other},
+       ": Run by :" + me + " (through sudo by b\\x1B]0;x\\x07o\\x5Cb)"},
+      {"an empty caller", {"SUDO_USER=", other}, ": Run by :" + me},
+      {"no SUDO_UID beside it, run as root only", {"SUDO_USER=bob", "SUDO_UID="},
+       ": Run by :" + me + (IsRoot() ? " (through sudo by bob)" : "")},
+  };
+  WriteFile("vellum.ini", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(Path("tarvex.log").c_str());
+    environment_ = {"LC_ALL=C"};
+    environment_.insert(environment_.end(), c.environment.begin(), c.environment.end());
+    EXPECT_EQ(RunTarvex({"-md", "-ujdoe", "-l", "-w"}).status, 0);
+    EXPECT_EQ(Unstamped(), Join(Header("-md -ujdoe -l -w "),
+                                {c.line, ": INI File Found :" + Path("vellum.ini"),
+                                 ": User Delete Successful (jdoe)"}));
+  }
 }
 
 // Only a regular file is a log: a FIFO would swallow the records, or block

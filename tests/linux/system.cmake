@@ -17,3 +17,10 @@ find_library(TARVEX_UTIL_LIBRARY util)
 if(TARVEX_UTIL_LIBRARY)
   target_link_libraries(tarvex_tool_tests PRIVATE ${TARVEX_UTIL_LIBRARY})
 endif()
+
+# A password library without MakePassword, which a case puts in the real
+# one's place: the tool must then not start.
+add_library(passwd_without_export SHARED ${CMAKE_CURRENT_LIST_DIR}/passwd_without_export.cc)
+add_dependencies(tarvex_tool_tests passwd_without_export)
+target_compile_definitions(tarvex_tool_tests PRIVATE
+  PASSWD_WITHOUT_EXPORT="$<TARGET_FILE:passwd_without_export>")

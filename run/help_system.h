@@ -1,0 +1,16 @@
+// The passages of the help text that differ by system: paths, recipes and
+// the password library's name. Each system's folder holds its own text.
+#pragma once
+
+#include <span>
+
+// The example of an access entry that closes the "-a" line.
+extern const char kHelpAccessExample[];
+
+// After "A batch from a CSV of user,password,group,home, private to its
+// owner, tried first:": the commands of the system's own shells.
+std::span<const char* const> HelpBatchRecipe();
+
+// After the files: line ends and exit statuses as scripts see them, the
+// stored password, and where the manual is.
+std::span<const char* const> HelpClosing();

@@ -1,0 +1,33 @@
+// The help text's recipes on Linux: its own shell and tools.
+#include <gtest/gtest.h>
+
+#include "tests/tool_fixture.h"
+
+namespace {
+
+using PosixHelpTest = ToolTest;
+
+TEST_F(PosixHelpTest, TheRecipesAreForAPosixShell) {
+  const ToolResult result = RunTarvex({"--help"});
+  ASSERT_EQ(result.status, 0);
+  const struct {
+    const char* label;
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"a private batch", "\r\n  umask 077\r\n", true},
+      {"a batch from a CSV", "\r\n  awk -F, '{ printf ", true},
+      {"trying it first", "\r\n  tarvex -baccounts.batch -t && tarvex -baccounts.batch\r\n", true},
+      {"checking a password", "\r\n  perl -e 'print crypt(", true},
+      {"an access entry", " p inherit (-a/srv/files/joe,RWLCD)\r\n", true},
+      {"the manual", "\r\nManual: man tarvex (Linux)", true},
+      {"no cmd.exe", "%ERRORLEVEL%", false},
+      {"no PowerShell", "$LASTEXITCODE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(result.out.find(c.text) != std::string::npos, c.shown) << result.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The help text's recipes on Windows: cmd.exe and PowerShell, C:\ paths and
+// PASSWD.DLL, none of Linux's tools.
+#include <gtest/gtest.h>
+
+#include "tests/tool_fixture.h"
+
+namespace {
+
+using WindowsHelpTest = ToolTest;
+
+TEST_F(WindowsHelpTest, TheRecipesAreForCmdAndPowerShell) {
+  const ToolResult result = RunTarvex({"/?"});
+  ASSERT_EQ(result.status, 0);
+  const struct {
+    const char* label;
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"a private batch, cmd.exe",
+       "\r\n  icacls accounts.batch /inheritance:r /grant:r \"%USERNAME%:F\"\r\n", true},
+      {"a batch from a CSV, cmd.exe",
+       "\r\n  for /f \"usebackq tokens=1-4 delims=,\" %a in (\"accounts.csv\") do ^\r\n", true},
+      {"the status, cmd.exe", "\r\n  if %ERRORLEVEL% equ 0 tarvex.exe -baccounts.batch\r\n", true},
+      {"a batch from a CSV, PowerShell", "\r\n  Import-Csv accounts.csv -Header ", true},
+      {"the status, PowerShell", "\r\n  if ($LASTEXITCODE -eq 0) { .\\tarvex.exe", true},
+      {"an access entry", " p inherit (-aC:\\ftp\\joe,RWLCD)\r\n", true},
+      {"the password library", "PASSWD.DLL beside tarvex.exe", true},
+      {"the manual", "\r\nManual: tarvex.html beside tarvex.exe.\r\n", true},
+      {"no umask", "umask", false},
+      {"no awk", "awk", false},
+      {"no perl", "perl", false},
+      {"no tr", "tr -d", false},
+      {"no POSIX folder", "/srv/", false},
+      {"no Linux library", "libpasswd.so", false},
+      {"no manual page command", "man tarvex", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(result.out.find(c.text) != std::string::npos, c.shown) << result.out;
+  }
+}
+
+}  // namespace
