@@ -23,14 +23,6 @@ namespace {
 
 constexpr std::string_view kWarningPrefix = "tarvex: warning: ";
 
-// Options that only the command line gives: they apply to the whole batch.
-constexpr std::string_view kCommandLineOnly[] = {"-i", "-l", "-q", "-b", "-s", "-t"};
-
-constexpr bool IsBlank(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 1 && byte <= 32;
-}
-
 struct Operation {
   std::size_t number = 0;
   StringList options;
@@ -88,48 +80,6 @@ class Progress {
 }
 
 }  // namespace
-
-std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem) {
-  std::vector<BatchLine> lines;
-  std::size_t number = 0;
-  std::size_t at = 0;
-  // Editors on Windows may open a file with a UTF-8 byte-order mark; it is
-  // no part of the first line.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\0') != std::string_view::npos) {
-      problem = {number, "the line holds a NUL byte"};
-      return lines;
-    }
-    if (line.size() > kLongestBatchLine) {
-      problem = {number, "the line is longer than " + std::to_string(kLongestBatchLine) +
-                             " bytes"};
-      return lines;
-    }
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size() || line[first] == '#' || line[first] == ';') continue;
-    BatchLine cut{number, CutCommandLine(line)};
-    for (const std::string& word : cut.words) {
-      const std::string name = AsciiLower(std::string_view(word).substr(0, 2));
-      for (const std::string_view only : kCommandLineOnly) {
-        if (name != only) continue;
-        std::string reason = "the option ";
-        reason.append(only).append(" is given on the command line only, for the whole batch");
-        problem = {number, std::move(reason)};
-        return lines;
-      }
-    }
-    lines.push_back(std::move(cut));
-  }
-  return lines;
-}
 
 void RunBatch(const std::string& source) {
   Run.BatchSwitch = true;
