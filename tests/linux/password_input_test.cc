@@ -243,6 +243,63 @@ TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
   }
 }
 
+// Texts that must not be left in the tool's memory, searched for by the
+// scanning stand-in library at each call of it and at the exit: the raw
+// text of a batch once it is cut and read (a stretch that spans a line
+// break is in no word), a "-s" password held when the run is refused.
+TEST_F(PasswordInputTest, NoTextThatHeldAPasswordStaysInMemory) {
+  UseLibrary(SCANNING_PASSWD);
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+    std::string batch;
+    std::string texts;  // separated by NUL bytes
+    int status;
+    bool copies_left;
+  } const cases[] = {
+      {"a batch's text", {"-bjobs.txt"}, "",
+       "-ma -ubob -pFirst1-a-password-of-length\n-ma -ucarol -pSecond2-a-password-of-length\n",
+       "of-length\n-ma -ucarol", 0, false},
+      {"a batch's text from standard input", {"-b-"},
+       "-ma -ubob -pFirst1-a-password-of-length\n-ma -ucarol -pSecond2-a-password-of-length\n",
+       "", "of-length\n-ma -ucarol", 0, false},
+      {"-s held when the add is refused", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!-held\n", "",
+       "Zq7#pX9!-held", 103, false},
+      // The search does find what is there: -p stays on the command line.
+      {"-p on the command line", {"-ma", "-ujdoe", "-pZq7#pX9!-given"}, "", "",
+       "Zq7#pX9!-given", 103, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    WriteFile("jobs.txt", c.batch);
+    WriteFile("scan-for", c.texts);
+    std::remove(Path("text-copies").c_str());
+    const ToolResult result = RunWithInput(c.args, c.input);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string copies = ReadFile("text-copies");
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies != "0\n", c.copies_left) << copies;
+  }
+  std::remove(Path("scan-for").c_str());
+}
+
+// At a terminal, the second entry is wiped once it has been compared: the
+// library, when it is called, finds no copy but the one it is handed.
+TEST_F(PasswordInputTest, AtATerminalTheSecondEntryIsWipedAfterTheCompare) {
+  UseLibrary(SCANNING_PASSWD);
+  WriteFile("vellum.ini", "");
+  TerminalRun run(Tool(), {"-ma", "-ujdoe", "-s"}, Dir(), Path("out"));
+  ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+  run.Type("Zq7#pX9!-typed\r");
+  ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+  run.Type("Zq7#pX9!-typed\r");
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(ReadFile("password-copies"), "0\n");
+}
+
 TEST_F(PasswordInputTest, AtATerminalThePasswordIsTypedTwiceWithoutEcho) {
   WriteFile("vellum.ini", "");
   TerminalRun run(Tool(), {"-ma", "-ujdoe", "-s"}, Dir(), Path("out"));
