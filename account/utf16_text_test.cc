@@ -50,6 +50,18 @@ TEST(LooksLikeUtf16, TellsTheByteOrdersFromEightBitText) {
       {"8-bit text with one NUL", Bytes("[USER=a]\0\r\n"), false},
       {"NUL bytes in no pattern", Bytes("a\0\0\0\0\0\0\0bcdefgh"), false},
       {"the orders mixed", Bytes("a\0b\0\0c\0d\0e"), false},
+      {"exactly half the pairs, little-endian", Bytes("a\0b\0cdef"), false},
+      {"one pair more than half, little-endian", Bytes("a\0b\0c\0de"), true},
+      {"exactly half the pairs, big-endian", Bytes("\0a\0bcdef"), false},
+      {"one pair more than half, big-endian", Bytes("\0a\0b\0cde"), true},
+      {"an odd last byte is no pair", Bytes("a\0b\0cd\0"), true},
+      {"all but the first pair, little-endian", "ab" + Utf16("cdefghij", true), false},
+      {"all but the first pair, big-endian", "ab" + Utf16("cdefghij", false), false},
+      {"a first pair of two NUL bytes", Bytes("\0\0") + Utf16("cdefghij", true), false},
+      {"a little-endian first pair, big-endian after it", Bytes("a\0") + Utf16("bcdefg", false),
+       false},
+      {"a big-endian first pair, little-endian after it", Bytes("\0a") + Utf16("bcdefg", true),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -4,7 +4,7 @@
 std::string WithoutControlCharacters(std::string_view text) {
   std::string shown(text);
   for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = '?';
   return shown;
 }
 

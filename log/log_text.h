@@ -7,10 +7,9 @@
 // What the log and a refusal's error block show in place of a password.
 inline constexpr char kMaskedPassword[] = "********";
 
-// The text with every control character (bytes 0 to 31) written as "?", so
-// that nothing logged can end a line or the file early. DEL (127) is written
-// as given: it breaks no line, and the log records the text as it came. (The
-// account file refuses it: see IsAccountControlByte.)
+// The text with every control character (bytes 0 to 31, and DEL, 127)
+// written as "?", so that nothing logged can end a line or the file early,
+// or act on the terminal of whoever reads the log.
 std::string WithoutControlCharacters(std::string_view text);
 
 // Text from outside the tool (a user name) as the log shows it: every

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "passwd/passwd_system.h"
 #include "passwd/sha512_crypt.h"
 #include "passwd/testing/sha512_crypt_cases.h"
+#include "passwd/testing/stack_left.h"
 
 namespace {
 
@@ -61,6 +63,42 @@ TEST(MakePasswordTest, EveryCallDrawsANewSalt) {
   ASSERT_EQ(first.size(), 106u);
   ASSERT_EQ(second.size(), 106u);
   EXPECT_NE(first.substr(3, 16), second.substr(3, 16));
+}
+
+// Each salt character is drawn from all 64 of the alphabet: over 160
+// salts (2,560 draws) the chance that a given one never comes is below
+// 1 in 10^17.
+TEST(MakePasswordTest, SaltsUseTheWholeAlphabet) {
+  std::set<char> seen;
+  for (int i = 0; i < 160; ++i) {
+    const std::string encoded = Encode("S3cret");
+    ASSERT_EQ(encoded.size(), 106u);
+    seen.insert(encoded.begin() + 3, encoded.begin() + 19);
+  }
+  EXPECT_EQ(std::string(seen.begin(), seen.end()),
+            "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+}
+
+// The random bytes a salt was drawn from tell the salt of the next hash a
+// reader of memory could expect; none of them is left on the stack. Each
+// salt character shows its byte's low six bits: a stretch of 16 bytes that
+// gives the salt is them.
+TEST(MakePasswordTest, LeavesNoRandomByteOfTheSaltOnTheStack) {
+  // Nothing runs after the library returns: a later call would overwrite
+  // the frame it left.
+  const char* made = nullptr;
+  const std::string left = StackLeftBy([&made] { made = MakePassword("S3cret"); });
+  ASSERT_NE(made, nullptr);
+  const std::string encoded = made;
+  ASSERT_EQ(encoded.size(), 106u);
+  const std::string salt = encoded.substr(3, 16);
+  for (std::size_t at = 0; at + 16 <= left.size(); ++at) {
+    std::size_t same = 0;
+    while (same < 16 &&
+           kCryptAlphabet[static_cast<unsigned char>(left[at + same]) & 0x3f] == salt[same])
+      ++same;
+    ASSERT_LT(same, 16u) << "the salt's random bytes at " << at;
+  }
 }
 
 TEST(MakePasswordTest, WhatCannotBeHashedGivesNull) {

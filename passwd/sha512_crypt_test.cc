@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "passwd/testing/reference_sha512.h"
 #include "passwd/testing/sha512_crypt_cases.h"
+#include "passwd/testing/stack_left.h"
 
 namespace {
 
@@ -78,6 +81,53 @@ TEST(Sha512CryptTest, AHashThatFailsAnywhereGivesNoText) {
   char output[kOutputSize];
   EXPECT_TRUE(Sha512Crypt("S3cret", "$6$rounds=1000$saltsalt", never, output, sizeof output));
   EXPECT_EQ(never.finished(), 1004);
+}
+
+// A stand-in hash whose digests are bytes that nothing else makes, each
+// one's first eight kept (on the heap) to be looked for.
+class RecordingSha512 : public Sha512 {
+ public:
+  RecordingSha512() { prefixes_.reserve(2000 * 8); }
+  void Start() override {}
+  void Add(const unsigned char*, std::size_t) override {}
+  bool Finish(unsigned char* digest) override {
+    for (std::size_t i = 0; i < kDigestSize; ++i) {
+      state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+      digest[i] = static_cast<unsigned char>(state_ >> 56);
+      if (i < 8) prefixes_.push_back(digest[i]);
+    }
+    return true;
+  }
+  // The first eight bytes of the digest made at the index'th Finish.
+  std::string Prefix(std::size_t index) const {
+    return std::string(prefixes_.begin() + static_cast<std::ptrdiff_t>(index * 8),
+                       prefixes_.begin() + static_cast<std::ptrdiff_t>(index * 8 + 8));
+  }
+  std::size_t Finished() const { return prefixes_.size() / 8; }
+
+ private:
+  std::uint64_t state_ = 0x5eed;
+  std::vector<unsigned char> prefixes_;
+};
+
+// The working buffers hold the digests that follow from the password (the
+// password bytes of the rounds repeat one of them); none of them is left on
+// the stack once the hash has returned.
+TEST(Sha512CryptTest, LeavesNoWorkingBufferOnTheStack) {
+  RecordingSha512 hash;
+  std::vector<char> output(kOutputSize);
+  bool made = false;
+  const std::string left = StackLeftBy([&] {
+    made = Sha512Crypt("S3cret", "$6$rounds=1000$0123456789abcdef", hash, output.data(),
+                       output.size());
+  });
+  ASSERT_TRUE(made);
+  ASSERT_EQ(hash.Finished(), 1004u);
+  // The alternate, the password's and the salt's digests, and the last.
+  for (const std::size_t index : {0u, 2u, 3u, 1003u}) {
+    SCOPED_TRACE("digest " + std::to_string(index));
+    EXPECT_EQ(left.find(hash.Prefix(index)), std::string::npos);
+  }
 }
 
 TEST(Sha512CryptTest, TheTextMustFitTheOutput) {

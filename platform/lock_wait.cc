@@ -8,16 +8,20 @@
 
 #include "platform/console.h"
 #include "platform/runtime_error.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
 bool notice_on = false;
 
-// The notice's text: what is held, and by whom as far as is known.
+// The notice's text: what is held, and by whom as far as is known. The
+// file's name and the holder's name are anybody's choice: a process may
+// name itself with escape sequences meant for the terminal of whoever
+// waits.
 std::string Notice(const LockHolder& holder) {
   std::string who = holder.who ? holder.who() : std::string();
   if (who.empty()) who = holder.by_run ? "another run" : "another process";
-  return "tarvex: waiting for " + holder.path + ", held by " + who;
+  return "tarvex: waiting for " + Printable(holder.path) + ", held by " + Printable(who);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void SetLockWaitNotice(bool on);
 // another holder keeps the lock, having described in holder what is held,
 // and ends the process itself on any other failure. After a second, when
 // the notice is on, writes "tarvex: waiting for <path>, held by <who>" on
-// standard error, once. When the wait runs out, ends the process through
+// standard error, once, both names through Printable. When the wait runs out, ends the process through
 // the run-time error path: "another run held the lock for over 15 seconds:
 // <path>" for a file only runs hold, "another process held the file for
 // over 15 seconds: <path>" for any other.

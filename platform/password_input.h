@@ -29,13 +29,17 @@ struct PasswordLine {
 // Reads one line from standard input into buffer (size at least 2) and ends
 // it there with a byte 0.
 // - A line ends at LF, or at the end of the input; a CR right before the LF
-//   belongs to the line end, not to the password. Any other byte, control
-//   characters and bytes above 127 included, is part of the password.
+//   belongs to the line end, not to the password. Away from a terminal, a
+//   UTF-8 byte-order mark (EF BB BF) that starts the line is skipped, as
+//   a file saved as UTF-8 by some editors begins with one. Any other byte,
+//   control characters and bytes above 127 included, is part of the
+//   password.
 // - Exactly one line is consumed and nothing after it: a script can feed
 //   one password per line to several runs from the same input. A line
 //   that holds a byte 0 is still read to its end (and dropped). A line that
 //   is too long is not: reading stops at the byte that shows it (at most
-//   size + 1 bytes are read, the line end of the longest line included), so
+//   size + 1 bytes are read, the line end of the longest line included, and
+//   a skipped mark), so
 //   an endless input ends at once; the rest of that line stays unread.
 // - When standard input is a terminal: the prompt is written to that
 //   terminal (never to standard output; on POSIX to the terminal named by

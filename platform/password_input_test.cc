@@ -37,6 +37,11 @@ TEST(ReadPasswordLine, ReadsOneLineAndWipesWhatIsNoPassword) {
       {"an empty line", "\nrest", PasswordLineStatus::Empty, "", 1},
       {"an empty line with CR LF", "\r\nrest", PasswordLineStatus::Empty, "", 2},
       {"no input at all", "", PasswordLineStatus::EndOfInput, "", 0},
+      {"a byte-order mark before the password", "\xEF\xBB\xBF" "abcde\r\nrest",
+       PasswordLineStatus::Read, "abcde", 10},
+      {"a byte-order mark alone", "\xEF\xBB\xBF\nrest", PasswordLineStatus::Empty, "", 4},
+      {"the first bytes of a mark are password", "\xEF\xBBx\n", PasswordLineStatus::Read,
+       "\xEF\xBBx", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

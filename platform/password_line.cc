@@ -1,8 +1,15 @@
 // One password line put together from bytes; the same on every system.
 #include "platform/password_line.h"
 
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
+}  // namespace
+
 PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byte, char* buffer,
-                                  std::size_t size, bool& stopped) {
+                                  std::size_t size, bool skip_byte_order_mark, bool& stopped) {
   stopped = false;
   std::size_t length = 0;
   bool any = false;
@@ -18,6 +25,14 @@ PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byt
     else
       too_long = true;
   };
+  // The bytes of a byte-order mark seen so far at the start of the line;
+  // they become password bytes once one differs from the mark.
+  std::size_t mark_seen = 0;
+  bool in_mark = skip_byte_order_mark;
+  const auto end_mark = [&] {
+    in_mark = false;
+    for (std::size_t i = 0; i < mark_seen; ++i) keep(kByteOrderMark[i]);
+  };
   // A CR is held back until the next byte shows whether it belongs to a
   // CR LF line end.
   for (;;) {
@@ -28,6 +43,14 @@ PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byt
     }
     if (got == ByteRead::End) break;
     any = true;
+    if (in_mark) {
+      if (byte == kByteOrderMark[mark_seen]) {
+        in_mark = ++mark_seen < kByteOrderMarkSize;
+        continue;
+      }
+      end_mark();
+      if (too_long) break;
+    }
     if (byte == '\n') {
       ended_by_line_feed = true;
       break;
@@ -39,6 +62,7 @@ PasswordLine AssemblePasswordLine(const std::function<ByteRead(char&)>& read_byt
     // input (a device, a runaway writer) ends here.
     if (too_long) break;
   }
+  if (in_mark && !stopped) end_mark();
   // A CR at the end of the input, with no LF after it, is part of the line.
   if (held_cr && !ended_by_line_feed && !stopped) keep('\r');
   WipeSecret(&byte, sizeof byte);

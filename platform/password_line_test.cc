@@ -49,7 +49,7 @@ TEST(AssemblePasswordLine, TakesOneLineAndWipesWhatIsNoPassword) {
           byte = c.input[at++];
           return ByteRead::Byte;
         },
-        buffer, kSize, stopped);
+        buffer, kSize, false, stopped);
     EXPECT_EQ(stopped, c.stopped);
     EXPECT_EQ(at, c.consumed);
     if (c.stopped || c.status != PasswordLineStatus::Read) {
@@ -62,6 +62,57 @@ TEST(AssemblePasswordLine, TakesOneLineAndWipesWhatIsNoPassword) {
       EXPECT_EQ(line.Status, c.status);
       EXPECT_EQ(std::string(buffer, line.Length), c.password);
       EXPECT_EQ(buffer[line.Length], '\0');
+    }
+  }
+}
+
+// Away from a terminal, a UTF-8 byte-order mark that starts the line is no
+// part of the password; anything short of the whole mark is.
+TEST(AssemblePasswordLine, SkipsAByteOrderMarkThatStartsTheLine) {
+  constexpr std::size_t kSize = 6;  // passwords of up to 5 bytes
+  struct {
+    const char* label;
+    std::string input;
+    PasswordLineStatus status;
+    std::string password;
+    std::size_t consumed;
+  } const cases[] = {
+      {"a mark, then the longest password", "\xEF\xBB\xBF" "abcde\r\nrest",
+       PasswordLineStatus::Read, "abcde", 10},
+      {"the mark alone", "\xEF\xBB\xBF\nrest", PasswordLineStatus::Empty, "", 4},
+      {"the mark and the end of the input", "\xEF\xBB\xBF", PasswordLineStatus::Empty, "", 3},
+      {"a mark cut short by the line end", "\xEF\xBB\nrest", PasswordLineStatus::Read,
+       "\xEF\xBB", 3},
+      {"a mark cut short by another byte", "\xEF\xBBx\n", PasswordLineStatus::Read, "\xEF\xBBx",
+       4},
+      {"a mark cut short by the end of the input", "\xEF", PasswordLineStatus::Read, "\xEF", 1},
+      {"a second mark is password", "\xEF\xBB\xBF\xEF\xBB\xBF\n", PasswordLineStatus::Read,
+       "\xEF\xBB\xBF", 7},
+      {"a mark later in the line is password", "a\xEF\xBB\xBF\n", PasswordLineStatus::Read,
+       "a\xEF\xBB\xBF", 5},
+      {"too long after the mark", "\xEF\xBB\xBF" "abcdef\n", PasswordLineStatus::TooLong, "", 9},
+      {"too long with a mark cut short", "\xEF\xBB" "abcd\n", PasswordLineStatus::TooLong, "",
+       6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::size_t at = 0;
+    char buffer[kSize];
+    std::fill(buffer, buffer + kSize, '*');
+    bool stopped = false;
+    const PasswordLine line = AssemblePasswordLine(
+        [&](char& byte) {
+          if (at == c.input.size()) return ByteRead::End;
+          byte = c.input[at++];
+          return ByteRead::Byte;
+        },
+        buffer, kSize, true, stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(at, c.consumed);
+    EXPECT_EQ(line.Status, c.status);
+    EXPECT_EQ(std::string(buffer, line.Length), c.password);
+    if (c.status != PasswordLineStatus::Read) {
+      EXPECT_EQ(std::string(buffer, kSize), std::string(kSize, '\0'));
     }
   }
 }

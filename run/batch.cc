@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/password_input.h"
+#include "platform/terminal_text.h"
 #include "run/option_list.h"
 #include "run/option_table.h"
 #include "run/parameter_warnings.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr std::string_view kWarningPrefix = "tarvex: warning: ";
-
-constexpr bool IsBlank(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 1 && byte <= 32;
-}
 
 // Ends the run with 107, naming the batch and, when there is one, the line.
 [[noreturn]] void RefuseBatch(const std::string& source, std::size_t line,
@@ -34,46 +30,7 @@ constexpr bool IsBlank(char c) {
 }  // namespace
 
 std::string BatchName(const std::string& source) {
-  return source == "-" ? std::string("standard input") : source;
-}
-
-std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem) {
-  std::vector<BatchLine> lines;
-  std::size_t number = 0;
-  std::size_t at = 0;
-  // Editors on Windows may open a file with a UTF-8 byte-order mark; it is
-  // no part of the first line.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\0') != std::string_view::npos) {
-      problem = {number, "the line holds a NUL byte"};
-      return lines;
-    }
-    if (line.size() > kLongestBatchLine) {
-      problem = {number, "the line is longer than " + std::to_string(kLongestBatchLine) +
-                             " bytes"};
-      return lines;
-    }
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size() || line[first] == '#' || line[first] == ';') continue;
-    BatchLine cut{number, CutCommandLine(line)};
-    for (const std::string& word : cut.words) {
-      const OptionRow* row = OptionRowOfParameter(word);
-      if (row == nullptr || row->scope != OptionScope::kRun) continue;
-      problem = {number, std::string("the option -") + row->letter +
-                             " is given on the command line only, for the whole batch"};
-      return lines;
-    }
-    lines.push_back(std::move(cut));
-  }
-  return lines;
+  return source == "-" ? std::string("standard input") : Printable(source);
 }
 
 std::vector<Operation> BatchOperations(const std::string& source) {
@@ -95,7 +52,10 @@ std::vector<Operation> BatchOperations(const std::string& source) {
   std::string text;
   std::string reason;
   if (!(source == "-" ? ReadBatchInput(text, reason) : ReadBatchFile(source, text, reason)))
-    RefuseBatch(source, 0, "cannot be read: " + reason);
+    // Run through sudo as the file's owner, the tool opens the file with the
+    // owner's rights, not its caller's: the caller's own shell can open it.
+    RefuseBatch(source, 0, "cannot be read: " + reason +
+                               (source == "-" ? "" : "; through sudo, give it as -b- < FILE"));
 
   BatchTextProblem problem;
   std::vector<BatchLine> lines = CutBatchText(text, problem);
@@ -119,7 +79,7 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     has_password = has_password || !PasswordOf(operations.back().request).empty();
   }
   if (has_password && source != "-" && !Run.QuietSwitch && ReadableByOthers(source))
-    WriteErrorLine("tarvex: warning: batch " + source +
+    WriteErrorLine("tarvex: warning: batch " + BatchName(source) +
                    " holds passwords and users other than its owner may read it");
   return operations;
 }

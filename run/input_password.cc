@@ -1,7 +1,6 @@
 // The password of "-s".
 #include "run/input_password.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "account/account_update.h"
@@ -43,6 +42,20 @@ bool was_read = false;
 [[gnu::noinline]] void WipeStackBelow() {
   char stack[16 * 1024];
   WipeSecret(stack, sizeof stack);
+}
+
+// Whether the two entries are the same, compared a byte at a time: a
+// library compare loads many bytes into vector registers at once, which the
+// system's loader may then save on the stack when it binds the next call.
+bool SameEntries(const char* first, std::size_t first_length, const char* second,
+                 std::size_t second_length) {
+  if (first_length != second_length) return false;
+  const volatile char* a = first;
+  const volatile char* b = second;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < first_length; ++i)
+    differ = static_cast<unsigned char>(differ | (a[i] ^ b[i]));
+  return differ == 0;
 }
 
 [[noreturn]] void Refuse(std::string_view cause) {
@@ -95,7 +108,7 @@ void ReadInputPassword() {
     held_length = ReadEntry(attempt == 1 ? kFirstPrompt : kRetryPrompt, held);
     is_held = true;
     const std::size_t again_length = ReadEntry(kSecondPrompt, again);
-    const bool same = again_length == held_length && std::memcmp(again, held, held_length) == 0;
+    const bool same = SameEntries(held, held_length, again, again_length);
     WipeSecret(again, sizeof again);
     if (same) {
       was_read = true;

@@ -92,11 +92,10 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
       {"no user name", "-ma -ubob\n-mc -gstaff\n", 102,
        Refusal(102, "No username specified", "", "", "staff", "c"),
        "tarvex: batch jobs.txt line 2: refused (102); nothing was written\n"},
-      {"a control character", "-ma -ubob\n-ma -ucarol -h\"x\x1by\"\n", 105,
-       Refusal(105, "Bad Parameter - Character not allowed.", "carol", "", "", "a"),
-       "tarvex: batch jobs.txt line 2: \"-h\" holds the byte 0x1B, which cannot be written into "
-       "the account file\n"
-       "tarvex: batch jobs.txt line 2: refused (105); nothing was written\n"},
+      {"a control character, even between quotes", "-ma -ubob\n-ma -ucarol -h\"x\x1by\"\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the line holds the control byte \\x1b; nothing was "
+       "written\n"},
       {"a password too long for the library", "-ma -ubob -p" + std::string(512, 'x') + "\n", 106,
        Refusal(106, "Bad Parameter - Password not usable.", "bob", "********", "", "a"),
        "tarvex: batch jobs.txt line 1: password not usable: the password is longer than 511 "
@@ -266,6 +265,10 @@ TEST_F(BatchTest, TheBatchItselfMustBeUsable) {
        RefusalOutput(107, "Bad Parameter - Batch not usable.", "jdoe", "", "", "",
                      Path("vellum.ini")),
        "tarvex: batch jobs.txt: the command line of a batch takes no \"-u\""},
+      {"CR-only line ends", {"-bcr.txt"}, 107, refused,
+       "tarvex: batch cr.txt line 1: the line holds the control byte \\x0d (CR)"},
+      {"an escape in a password", {"-besc.txt"}, 107, refused,
+       "tarvex: batch esc.txt line 2: the line holds the control byte \\x1b; nothing was written"},
       {"-s with a batch", {"-b-", "-s"}, 106,
        RefusalOutput(106, "Bad Parameter - Password not usable.", "", "", "", "",
                      Path("vellum.ini")),
@@ -273,6 +276,8 @@ TEST_F(BatchTest, TheBatchItselfMustBeUsable) {
   };
   std::filesystem::create_directory(Path("sub"));
   WriteBatch("jobs.txt", "-ma -ubob\n");
+  WriteBatch("cr.txt", "-ma -ubob\r-md -ualice\r");
+  WriteBatch("esc.txt", "-ma -ubob\n-mc -ualice -pS3cr\x1b" "et\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", kBefore);

@@ -47,6 +47,10 @@ TEST_F(InputPasswordTest, ThePasswordIsTheFirstLineWithoutItsLineEnd) {
       {"only the first line", "first\nsecond\n", "first"},
       {"blanks, tabs and bytes above 127 stay", " a\tb \xe9\n", " a\tb \xe9"},
       {"the longest taken", std::string(511, 'x') + "\r\n", std::string(511, 'x')},
+      {"a UTF-8 byte-order mark before it, as Notepad saves a file",
+       "\xEF\xBB\xBFS3cret pass\r\n", "S3cret pass"},
+      {"the longest after a byte-order mark", "\xEF\xBB\xBF" + std::string(511, 'x') + "\r\n",
+       std::string(511, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

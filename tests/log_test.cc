@@ -141,15 +141,15 @@ TEST_F(LogTest, RunsWithoutTheLogSwitchOrWithAnEmptyListLeaveNoLog) {
 TEST_F(LogTest, TheLogNeverHoldsAPasswordOrAControlCharacter) {
   WriteFile("vellum.ini", "");
   const ToolResult result =
-      RunTarvex({"-mx", "-uj\rd\ne\x1a", "-psecret", "-P", "-Psecret2", "-h\tx", "-l"});
+      RunTarvex({"-mx", "-uj\rd\ne\x1a\x7f", "-psecret", "-P", "-Psecret2", "-h\tx", "-l"});
   EXPECT_EQ(result.status, 104);
   // The console shows the password to the one who typed it.
   EXPECT_NE(result.out.find("Pass  :secret\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile("tarvex.log").find("secret"), std::string::npos);
   EXPECT_EQ(Unstamped(),
-            Join(Join(Header("-mx -uj?d?e? -p******** -P ******** -h?x -l "),
+            Join(Join(Header("-mx -uj?d?e?? -p******** -P ******** -h?x -l "),
                       {": INI File Found :" + Path("vellum.ini")}),
-                 ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "j?d?e?",
+                 ErrorLines(104, "Bad Mode Parameter - Mode not supported.", "j?d?e??",
                             "********", "x")));
 }
 

@@ -7,7 +7,15 @@
 // process exits, for any copy at all. The sum is written to
 // "password-copies" in the current directory. The library keeps the
 // password only masked, and unmasks it for the exit search into a mapping
-// of its own that the search skips. Built without the sanitizers.
+// of its own that the search skips.
+//
+// A test may also name texts that must not be anywhere in the tool's memory
+// (but in the password it is handed) at each call, and anywhere at the exit (a batch's raw text, a word of it, a held
+// "-s" password at a refusal, when MakePassword is never called): the
+// file "scan-for" in the current directory, read when the library is
+// loaded, holds them separated by NUL bytes. Every copy of them found, at
+// each call and at the exit, is added up in "text-copies". Built without
+// the sanitizers.
 #include <fcntl.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -81,23 +89,55 @@ void FindWritableMappings(std::uintptr_t skip_from) {
 // search reads freed memory and stack red zones on purpose. The needle is
 // read a byte at a time (volatile), so that no register ever holds more
 // than one byte of it.
+// A copy at skip (the buffer handed to MakePassword) is not counted.
 long CopiesIn(const unsigned char* memory, std::size_t size, const volatile unsigned char* needle,
-              std::size_t length) {
+              std::size_t length, const void* skip) {
   long copies = 0;
   for (std::size_t at = 0; at + length <= size; ++at) {
     std::size_t same = 0;
     while (same < length && memory[at + same] == needle[same]) ++same;
-    if (same == length && memory + at != needle) ++copies;
+    if (same == length && memory + at != needle && memory + at != skip) ++copies;
   }
   return copies;
 }
 
-long CopiesInWritableMappings(const volatile unsigned char* needle, std::size_t length) {
+long CopiesInWritableMappings(const volatile unsigned char* needle, std::size_t length,
+                              const void* skip = nullptr) {
   long copies = 0;
   for (std::size_t i = 0; i < range_count; ++i)
     copies += CopiesIn(reinterpret_cast<const unsigned char*>(ranges[i].start),
-                       ranges[i].end - ranges[i].start, needle, length);
+                       ranges[i].end - ranges[i].start, needle, length, skip);
   return copies;
+}
+
+// The texts of "scan-for", masked; their lengths and how many there are.
+constexpr std::size_t kMaxTexts = 8;
+unsigned char texts_masked[kMaxTexts][kMaxPassword];
+std::size_t text_lengths[kMaxTexts];
+std::size_t text_count = 0;
+long text_copies = 0;
+
+// Adds the copies of every text of "scan-for" in the writable mappings
+// found last, but one at handed (the password MakePassword was handed);
+// page is a mapping of the library's own, skipped by the search, to unmask
+// each text into.
+void CountTextCopies(volatile unsigned char* page, const void* handed = nullptr) {
+  for (std::size_t t = 0; t < text_count; ++t) {
+    for (std::size_t i = 0; i < text_lengths[t]; ++i) page[i] = texts_masked[t][i] ^ kMask;
+    text_copies += CopiesInWritableMappings(page, text_lengths[t], handed);
+    for (std::size_t i = 0; i < kMaxPassword; ++i) page[i] = 0;
+  }
+}
+
+void WriteCount(const char* name, long count) {
+  char report[32];
+  const int length = snprintf(report, sizeof report, "%ld\n", count);
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (write(fd, report, static_cast<std::size_t>(length)) < 0) {
+    }
+    close(fd);
+  }
 }
 
 // Copies other than the one handed to MakePassword, found while it runs:
@@ -106,11 +146,16 @@ long CopiesInWritableMappings(const volatile unsigned char* needle, std::size_t 
 long copies_at_call = 0;
 
 void CountCopies() {
-  if (masked_length == 0) return;
+  if (masked_length == 0 && text_count == 0) return;
   void* page = mmap(nullptr, kMaxPassword, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                     -1, 0);
   if (page == MAP_FAILED) return;
   FindWritableMappings(reinterpret_cast<std::uintptr_t>(page));
+  if (text_count > 0) {
+    CountTextCopies(static_cast<unsigned char*>(page));
+    WriteCount("text-copies", text_copies);
+  }
+  if (masked_length == 0) return;
 
   // Unmasked a byte at a time, for the same reason.
   volatile unsigned char* plain = static_cast<unsigned char*>(page);
@@ -119,15 +164,38 @@ void CountCopies() {
   const volatile unsigned char* needle = plain + masked_length - tail;
   const long copies = copies_at_call + CopiesInWritableMappings(needle, tail);
   for (std::size_t i = 0; i < kMaxPassword; ++i) plain[i] = 0;
+  WriteCount("password-copies", copies);
+}
 
-  char report[32];
-  const int length = snprintf(report, sizeof report, "%ld\n", copies);
-  const int fd = open("password-copies", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    if (write(fd, report, static_cast<std::size_t>(length)) < 0) {
-    }
-    close(fd);
+bool exit_search_set = false;
+
+void SearchAtExit() {
+  if (!exit_search_set) std::atexit(CountCopies);
+  exit_search_set = true;
+}
+
+// Reads "scan-for" straight into the masked store and masks it there.
+[[gnu::constructor]] void ReadTextsToScanFor() {
+  const int fd = open("scan-for", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  static unsigned char all[kMaxTexts * kMaxPassword];
+  std::size_t have = 0;
+  for (;;) {
+    const ssize_t got = read(fd, all + have, sizeof all - have);
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
   }
+  close(fd);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= have && text_count < kMaxTexts; ++i) {
+    if (i < have && all[i] != '\0') continue;
+    const std::size_t length = i - start < kMaxPassword ? i - start : kMaxPassword;
+    for (std::size_t k = 0; k < length; ++k) texts_masked[text_count][k] = all[start + k] ^ kMask;
+    if (length > 0) text_lengths[text_count++] = length;
+    start = i + 1;
+  }
+  for (std::size_t i = 0; i < have; ++i) all[i] = 0;
+  if (text_count > 0) SearchAtExit();
 }
 
 }  // namespace
@@ -141,6 +209,15 @@ extern "C" const char* MakePassword(const char* plain) {
     copies_at_call = CopiesInWritableMappings(
         reinterpret_cast<const volatile unsigned char*>(plain + length - tail), tail);
   }
+  if (text_count > 0) {
+    void* page = mmap(nullptr, kMaxPassword, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) {
+      FindWritableMappings(reinterpret_cast<std::uintptr_t>(page));
+      CountTextCopies(static_cast<unsigned char*>(page), plain);
+      munmap(page, kMaxPassword);
+    }
+  }
   // Read a byte at a time, so that no register that a later call may save
   // on the stack holds the password.
   const volatile char* source = plain;
@@ -149,6 +226,6 @@ extern "C" const char* MakePassword(const char* plain) {
     masked[masked_length] = static_cast<unsigned char>(source[masked_length] ^ kMask);
     ++masked_length;
   }
-  std::atexit(CountCopies);
+  SearchAtExit();
   return "{SCAN}";
 }

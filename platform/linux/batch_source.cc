@@ -8,22 +8,28 @@
 #include <unistd.h>
 
 #include "platform/linux/write_all.h"
+#include "platform/password_input.h"
+#include "platform/secret_text.h"
 
 namespace {
 
 bool ReadAll(int descriptor, std::string& bytes, std::string& reason) {
   char buffer[64 * 1024];
+  bool read_whole = false;
   for (;;) {
     const ssize_t got = read(descriptor, buffer, sizeof buffer);
     if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
+      AppendWithoutCopiesLeft(bytes, std::string_view(buffer, static_cast<std::size_t>(got)));
     } else if (got == 0) {
-      return true;
+      read_whole = true;
+      break;
     } else if (errno != EINTR) {
       reason = strerror(errno);
-      return false;
+      break;
     }
   }
+  WipeSecret(buffer, sizeof buffer);
+  return read_whole;
 }
 
 }  // namespace

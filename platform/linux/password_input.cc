@@ -37,7 +37,7 @@ struct LineRead {
 };
 
 // Reads one line into buffer; see ReadPasswordLine.
-LineRead ReadLine(char* buffer, std::size_t size) {
+LineRead ReadLine(char* buffer, std::size_t size, bool skip_byte_order_mark) {
   LineRead result;
   bool stopped = false;
   result.line = AssemblePasswordLine(
@@ -58,7 +58,7 @@ LineRead ReadLine(char* buffer, std::size_t size) {
           return ByteRead::Stopped;
         }
       },
-      buffer, size, stopped);
+      buffer, size, skip_byte_order_mark, stopped);
   return result;
 }
 
@@ -146,7 +146,8 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
       return {PasswordLineStatus::EndOfInput, 0};
     }
     caught_signal = 0;
-    const LineRead read = ReadLine(buffer, size);
+    // A file saved by an editor that marks UTF-8 may start with the mark.
+    const LineRead read = ReadLine(buffer, size, true);
     if (read.error_number != 0) EndWithRuntimeError("cannot read", "standard input", read.error_number);
     return read.line;
   }
@@ -183,7 +184,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
     // A prompt that cannot be written does not stop the reading.
     WriteAllToDescriptor(out, prompt);
 
-    const LineRead read = ReadLine(buffer, size);
+    const LineRead read = ReadLine(buffer, size, false);
 
     const bool restored = RestoreTerminal(saved);
     const int restore_error = errno;

@@ -5,6 +5,8 @@
 #include <aclapi.h>
 
 #include "platform/windows/access_list.h"
+#include "platform/password_input.h"
+#include "platform/secret_text.h"
 #include "platform/windows/write_all.h"
 
 namespace {
@@ -23,18 +25,24 @@ std::string SystemReason(DWORD error) {
 
 bool ReadAll(HANDLE handle, std::string& bytes, std::string& reason) {
   char buffer[64 * 1024];
+  bool read_whole = false;
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
       const DWORD error = GetLastError();
       // The writing end of a pipe closed: the end of the input.
-      if (error == ERROR_BROKEN_PIPE) return true;
-      reason = SystemReason(error);
-      return false;
+      read_whole = error == ERROR_BROKEN_PIPE;
+      if (!read_whole) reason = SystemReason(error);
+      break;
     }
-    if (got == 0) return true;
-    bytes.append(buffer, got);
+    if (got == 0) {
+      read_whole = true;
+      break;
+    }
+    AppendWithoutCopiesLeft(bytes, std::string_view(buffer, got));
   }
+  WipeSecret(buffer, sizeof buffer);
+  return read_whole;
 }
 
 }  // namespace

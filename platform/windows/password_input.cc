@@ -30,7 +30,8 @@ BOOL WINAPI PutConsoleBack(DWORD) {
 
 // Reads one line into buffer; see ReadPasswordLine. error is the failing
 // call's code, 0 when the line ended.
-PasswordLine ReadLine(HANDLE input, char* buffer, std::size_t size, DWORD& error) {
+PasswordLine ReadLine(HANDLE input, char* buffer, std::size_t size, bool skip_byte_order_mark,
+                      DWORD& error) {
   error = 0;
   bool stopped = false;
   return AssemblePasswordLine(
@@ -46,7 +47,7 @@ PasswordLine ReadLine(HANDLE input, char* buffer, std::size_t size, DWORD& error
         error = failure;
         return ByteRead::Stopped;
       },
-      buffer, size, stopped);
+      buffer, size, skip_byte_order_mark, stopped);
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
       WipeSecret(buffer, size);
       return {PasswordLineStatus::EndOfInput, 0};
     }
-    const PasswordLine line = ReadLine(input, buffer, size, error);
+    // A file saved by Notepad as UTF-8 starts with the mark.
+    const PasswordLine line = ReadLine(input, buffer, size, true, error);
     if (error != 0) EndWithRuntimeError("cannot read", "standard input", static_cast<int>(error));
     return line;
   }
@@ -101,7 +103,7 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
   // A prompt that cannot be written does not stop the reading.
   WriteAllToHandle(output, prompt);
 
-  const PasswordLine line = ReadLine(input, buffer, size, error);
+  const PasswordLine line = ReadLine(input, buffer, size, false, error);
 
   const bool restored =
       InterlockedExchange(&mode_changed, 0) == 0 || SetConsoleMode(input, saved_mode) != 0;

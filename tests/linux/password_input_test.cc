@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,63 @@ TEST_F(PasswordInputTest, NoCopyOfThePasswordStaysInMemory) {
     ASSERT_FALSE(copies.empty());
     EXPECT_EQ(copies != "0\n", c.copies_left) << copies;
   }
+}
+
+// Texts that must not be left in the tool's memory, searched for by the
+// scanning stand-in library at each call of it and at the exit: the raw
+// text of a batch once it is cut and read (a stretch that spans a line
+// break is in no word), a "-s" password held when the run is refused.
+TEST_F(PasswordInputTest, NoTextThatHeldAPasswordStaysInMemory) {
+  UseLibrary(SCANNING_PASSWD);
+  const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+    std::string batch;
+    std::string texts;  // separated by NUL bytes
+    int status;
+    bool copies_left;
+  } const cases[] = {
+      {"a batch's text", {"-bjobs.txt"}, "",
+       "-ma -ubob -pFirst1-a-password-of-length\n-ma -ucarol -pSecond2-a-password-of-length\n",
+       "of-length\n-ma -ucarol", 0, false},
+      {"a batch's text from standard input", {"-b-"},
+       "-ma -ubob -pFirst1-a-password-of-length\n-ma -ucarol -pSecond2-a-password-of-length\n",
+       "", "of-length\n-ma -ucarol", 0, false},
+      {"-s held, encoded, then the add refused", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!-held\n", "",
+       "Zq7#pX9!-held", 103, false},
+      // The search does find what is there: -p stays on the command line.
+      {"-p on the command line", {"-ma", "-ujdoe", "-pZq7#pX9!-given"}, "", "",
+       "Zq7#pX9!-given", 103, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", before);
+    WriteFile("jobs.txt", c.batch);
+    WriteFile("scan-for", c.texts);
+    std::remove(Path("text-copies").c_str());
+    const ToolResult result = RunWithInput(c.args, c.input);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string copies = ReadFile("text-copies");
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(copies != "0\n", c.copies_left) << copies;
+  }
+  std::remove(Path("scan-for").c_str());
+}
+
+// At a terminal, the second entry is wiped once it has been compared: the
+// library, when it is called, finds no copy but the one it is handed.
+TEST_F(PasswordInputTest, AtATerminalTheSecondEntryIsWipedAfterTheCompare) {
+  UseLibrary(SCANNING_PASSWD);
+  WriteFile("vellum.ini", "");
+  TerminalRun run(Tool(), {"-ma", "-ujdoe", "-s"}, Dir(), Path("out"));
+  ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+  run.Type("Zq7#pX9!-typed\r");
+  ASSERT_TRUE(run.WaitFor("Password again: ")) << run.Shown();
+  run.Type("Zq7#pX9!-typed\r");
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(ReadFile("password-copies"), "0\n");
 }
 
 TEST_F(PasswordInputTest, AtATerminalThePasswordIsTypedTwiceWithoutEcho) {
@@ -491,6 +549,76 @@ TEST_F(PasswordInputTest, ARunHoldingAPasswordIsClosedToItsUsersOtherProcesses) 
   EXPECT_EQ(memory.st_uid, 0u);
   close(pipe_fds[1]);
   EXPECT_EQ(Wait(started).status, 106);
+}
+
+// One mapping of a process, from /proc/PID/smaps.
+struct Mapping {
+  unsigned long start = 0;
+  unsigned long end = 0;
+  std::string name;
+  std::string flags;  // " rd wr mr ... " with a blank at each end
+};
+
+// The process's mappings; empty when the system lets the test not read
+// them.
+std::vector<Mapping> MappingsOf(std::int64_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<Mapping> mappings;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    const std::string first = line.substr(0, line.find(' '));
+    if (!first.empty() && first.back() != ':') {
+      Mapping mapping;
+      char dash = 0;
+      std::istringstream fields(line);
+      std::string permissions, offset, device, inode;
+      fields >> std::hex >> mapping.start >> dash >> mapping.end >> permissions >> offset >>
+          device >> inode;
+      std::getline(fields >> std::ws, mapping.name);
+      mappings.push_back(mapping);
+    } else if (first == "VmFlags:" && !mappings.empty()) {
+      mappings.back().flags = line.substr(8) + " ";
+    }
+  }
+  return mappings;
+}
+
+// The page that holds the password of "-s" is left out of core dumps from
+// the start of the run: the tool's own memory (its file's mappings and the
+// zeroed pages that follow them) has a page the kernel marks "dd".
+TEST_F(PasswordInputTest, ThePasswordPagesAreLeftOutOfDumps) {
+  WriteFile("vellum.ini", "");
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  StartOptions options;
+  options.stdin_fd = pipe_fds[0];
+  const StartedTool started = Start({"-ma", "-ujdoe", "-s"}, options);
+  close(pipe_fds[0]);
+  const pid_t pid = static_cast<pid_t>(started.process);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ReadingStandardInput(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ReadingStandardInput(pid));
+  const std::vector<Mapping> mappings = MappingsOf(pid);
+  close(pipe_fds[1]);
+  EXPECT_EQ(Wait(started).status, 106);
+  // A run that holds a password is closed to its user's other processes.
+  if (mappings.empty()) GTEST_SKIP() << "only the superuser may read the mappings of the run";
+
+  unsigned long tool_start = ~0ul;
+  unsigned long tool_end = 0;
+  for (const Mapping& mapping : mappings)
+    if (mapping.name == Tool()) {
+      tool_start = std::min(tool_start, mapping.start);
+      tool_end = std::max(tool_end, mapping.end);
+    }
+  ASSERT_LT(tool_start, tool_end) << "no mapping of " << Tool();
+  std::string left_out;
+  for (const Mapping& mapping : mappings)
+    if (mapping.flags.find(" dd ") != std::string::npos && mapping.start >= tool_start &&
+        mapping.start < tool_end + (1ul << 20) && mapping.name != "[heap]")
+      left_out += std::to_string(mapping.end - mapping.start) + " bytes ";
+  EXPECT_NE(left_out, "") << "no page of the tool is left out of dumps";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Cutting a batch's text into its operations.
-#include "run/batch.h"
+#include "run/batch_text.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,26 @@ TEST(CutBatchText, LinesWordsAndProblems) {
        "2: the option -q is given on the command line only, for the whole batch"},
       {"a word that only starts like one", "-ma -ua -t1\n", {},
        "1: the option -t is given on the command line only, for the whole batch"},
+      {"CR-only line ends: refused at the first line", "-ma -ua\r-md -ub\r-mc -uc\r", {},
+       "1: the line holds the control byte \\x0d (CR) without a line feed after it: lines end "
+       "in LF or CR LF"},
+      {"a CR inside a line", "-ma -ua\n-mc -ub -gx\ry\r\n", {"1: -ma|-ua"},
+       "2: the line holds the control byte \\x0d (CR) without a line feed after it: lines end "
+       "in LF or CR LF"},
+      {"a CR at the end of the text", "-ma -ua\r", {},
+       "1: the line holds the control byte \\x0d (CR) without a line feed after it: lines end "
+       "in LF or CR LF"},
+      {"CR CR LF", "-ma -ua\r\r\n", {},
+       "1: the line holds the control byte \\x0d (CR) without a line feed after it: lines end "
+       "in LF or CR LF"},
+      {"an escape inside a password", "-ma -ua\n-mc -ub -pS3cr\x1b" "et\n", {"1: -ma|-ua"},
+       "2: the line holds the control byte \\x1b"},
+      {"the first control byte", "\x01-ma -ua\n", {}, "1: the line holds the control byte \\x01"},
+      {"the last control byte, in a comment", "# a\x1f" "b\n", {},
+       "1: the line holds the control byte \\x1f"},
+      {"a vertical tab in a blank line", " \x0b\n", {}, "1: the line holds the control byte \\x0b"},
+      {"tab separates; DEL and bytes above it are text", "-ma\t-ua\x7f\xc3\xa9\n",
+       {"1: -ma|-ua\x7f\xc3\xa9"}, ""},
       {"longest line taken", "-h" + std::string(32765, 'x') + "\r\n",
        {"1: -h" + std::string(32765, 'x')}, ""},
       {"one byte more refused", "-h" + std::string(32766, 'x') + "\n", {},
