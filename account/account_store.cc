@@ -50,8 +50,10 @@ void CopyStretch(AccountFileHandle& file, ByteRange range, bool read_short, std:
 
 }  // namespace
 
-AccountStore* OpenAccountFile(const std::string& file_name) {
-  AccountFileHandle* file = LockAccountFile(file_name, kLockWaitMilliseconds);
+AccountStore* OpenAccountFile(const std::string& file_name, bool test_run) {
+  AccountFileHandle* file = LockAccountFile(
+      file_name, kLockWaitMilliseconds,
+      test_run ? AccountFileLockMode::kTestRun : AccountFileLockMode::kUpdate);
   if (file == nullptr) return nullptr;
   IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
     return ReadAccountFile(*file, offset, buffer, size);
@@ -83,6 +85,14 @@ void PrepareSections(AccountStore& store, const std::vector<std::string>& sectio
 void ReleaseAccountFile(AccountStore* store) {
   UnlockAccountFile(store->file);
   delete store;
+}
+
+void CheckAndReleaseAccountFile(AccountStore* store) {
+  if (store->document.HasEdits()) {
+    if (store->document.Facts().utf16) EndWithRuntimeError("cannot edit a UTF-16 file:", store->name, 0);
+    if (store->document.Plan().changed) CheckAccountFileReplacement(*store->file);
+  }
+  ReleaseAccountFile(store);
 }
 
 void CloseAccountFile(AccountStore* store) {

@@ -27,7 +27,9 @@ struct AccountStore;
 // there, a link to nothing, or a file removed before the lock was had).
 // Ends the process when the lock is held by another run for more than 15
 // seconds, or when the name stands for a directory, FIFO or device.
-AccountStore* OpenAccountFile(const std::string& file_name);
+// A test run (test_run) creates, changes and removes nothing: no lock file
+// is made, no leftover of a killed run removed.
+AccountStore* OpenAccountFile(const std::string& file_name, bool test_run = false);
 
 // Fills list, empty when passed, with one line key=value per distinct key
 // name of the section whose value is non-empty, in file order. A missing
@@ -55,6 +57,11 @@ void PrepareSections(AccountStore& store, const std::vector<std::string>& sectio
 // Releases the lock and frees the store without writing anything: the
 // changes staged are dropped and the file stays as it was.
 void ReleaseAccountFile(AccountStore* store);
+
+// Ends a test run: makes every check CloseAccountFile would make before it
+// writes, ending the process where it would, then releases the lock and
+// frees the store, writing nothing.
+void CheckAndReleaseAccountFile(AccountStore* store);
 
 // Commits the changes made through the store, if any, as one atomic
 // replacement of the file, then releases the lock and frees the store.

@@ -48,7 +48,7 @@ bool ApplyRequest(AccountStore& store, const AccountRequest& request,
 
 AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::string& file_name,
                                   bool test_run, std::string (*encode_held_password)()) {
-  AccountStore* store = OpenAccountFile(file_name);
+  AccountStore* store = OpenAccountFile(file_name, test_run);
   if (store == nullptr) return AccountUpdateResult::kAccountFileGone;
 
   const bool applied = ApplyRequest(*store, request, [&] {
@@ -60,7 +60,7 @@ AccountUpdateResult UpdateAccount(const AccountRequest& request, const std::stri
     return AccountUpdateResult::kAccountExists;
   }
   if (test_run)
-    ReleaseAccountFile(store);
+    CheckAndReleaseAccountFile(store);
   else
     CloseAccountFile(store);
   return AccountUpdateResult::kDone;

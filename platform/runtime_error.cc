@@ -80,11 +80,13 @@ void RemoveTemporaryFile() {
 
 }  // namespace
 
-[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
-                                    int error_number) {
-  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
+namespace {
+
+[[noreturn]] void EndAt(std::uint32_t location, std::string_view what, std::string_view file,
+                        int error_number, std::string_view advice) {
   const std::string system_reason = error_number != 0 ? SystemErrorText(error_number) : "";
-  const std::string reason = RuntimeErrorReason(what, file, system_reason);
+  std::string reason = RuntimeErrorReason(what, file, system_reason);
+  if (!advice.empty()) reason.append("tarvex: ").append(advice).append("\n");
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   if (const std::string clearing = TakeStatusLineClearing(); !clearing.empty())
@@ -94,6 +96,18 @@ void RemoveTemporaryFile() {
   LogRuntimeError(location, what, file, system_reason);
   EndProcessNow(kRuntimeErrorStatus);
   std::abort();  // a replacement of the ending that returned
+}
+
+}  // namespace
+
+[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
+                                           int error_number) {
+  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, "");
+}
+
+[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
+                                           int error_number, std::string_view advice) {
+  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, advice);
 }
 
 void EndProcess(int status) {

@@ -189,7 +189,7 @@ void RunBatch(const std::string& source) {
 
   // Applied in order to one staged copy under one lock: each operation sees
   // the ones before it.
-  AccountStore* store = OpenAccountFile(Run.AccountFileName);
+  AccountStore* store = OpenAccountFile(Run.AccountFileName, Run.TestRunSwitch);
   // Removed since the run found it: nothing was made in its place.
   if (store == nullptr) UsageAndHalt(kExitNoAccountFile, "INI File Not Found");
   std::vector<std::string> sections;
@@ -213,7 +213,7 @@ void RunBatch(const std::string& source) {
   }
   progress.Clear();
   if (Run.TestRunSwitch)
-    ReleaseAccountFile(store);
+    CheckAndReleaseAccountFile(store);
   else
     CloseAccountFile(store);
 
