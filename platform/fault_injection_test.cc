@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/account_file.h"
+#include "platform/batch_source.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 #include "tests/scratch_dir.h"
@@ -273,6 +274,37 @@ TEST_F(SystemCallFaultTest, TheCheckOfATestRunSeesAFileChangedSinceTheLock) {
   EXPECT_EQ(seam_.Errors(),
             "tarvex: changed by another program during the run: " + Path("vellum.ini") + "\n");
   EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini"}));
+}
+
+// Reading a batch, each call failed in turn: the batch is refused with the
+// system's reason, or read whole where the failed call changes nothing (the
+// close of what was read); never read in part.
+TEST_F(SystemCallFaultTest, EachCallOfReadingABatchFailedInTurnRefusesItOrReadsItWhole) {
+  const std::set<std::string> must_refuse = {"open",        "fstat",       "read",
+                                             "CreateFileA", "GetFileType", "ReadFile"};
+  const std::string text = "-ma -uc -gz\n-md -ua\n";
+  WriteFile("batch.txt", text);
+  std::string bytes;
+  std::string reason;
+  seam_.FailCall(0);
+  ASSERT_TRUE(ReadBatchFile(Path("batch.txt"), bytes, reason)) << reason;
+  ASSERT_EQ(bytes, text);
+  const std::vector<std::string> calls = seam_.Calls();
+  for (long n = 1; n <= static_cast<long>(calls.size()); ++n) {
+    seam_.FailCall(n);
+    bytes.clear();
+    reason.clear();
+    const bool read = ReadBatchFile(Path("batch.txt"), bytes, reason);
+    const std::string failed = seam_.FailedCall();
+    SCOPED_TRACE("call " + std::to_string(n) + " failed: " + failed);
+    ASSERT_EQ(failed, calls[static_cast<std::size_t>(n - 1)]);
+    if (read) {
+      EXPECT_EQ(must_refuse.count(failed), 0u) << "a failure was taken for success";
+      EXPECT_EQ(bytes, text);
+    } else {
+      EXPECT_FALSE(reason.empty());
+    }
+  }
 }
 
 }  // namespace

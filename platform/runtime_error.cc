@@ -7,6 +7,7 @@
 
 #include "platform/log_file.h"
 #include "platform/runtime_report.h"
+#include "platform/standard_streams.h"
 #include "platform/status_line.h"
 #include "platform/timestamp.h"
 
@@ -66,6 +67,12 @@ std::string TakeTemporaryFile() {
   file.swap(temporary_file);
   return file;
 }
+
+void WriteStandardOutput(std::string_view text) {
+  WriteToStandardStream(StandardStream::Output, text);
+}
+
+void WriteStandardError(std::string_view text) { WriteToStandardStream(StandardStream::Error, text); }
 
 void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
 

@@ -116,6 +116,9 @@ const PosixCalls kCounting = {
     [](int fd, void* buffer, std::size_t size, off_t offset) {
       return Fails("pread") ? -1 : original.pread(fd, buffer, size, offset);
     },
+    [](int fd, void* buffer, std::size_t size) {
+      return Fails("read") ? -1 : original.read(fd, buffer, size);
+    },
     [](int fd, const void* buffer, std::size_t size) -> ssize_t {
       if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
         const std::string_view text(static_cast<const char*>(buffer), size);

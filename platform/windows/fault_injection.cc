@@ -137,6 +137,13 @@ const WindowsCalls kCounting = {
                  ? ERROR_IO_DEVICE
                  : original.SetSecurityInfo(object, type, which, owner, group, dacl, sacl);
     },
+    [](LPCSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID* owner, PSID* group,
+       PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+      return Fails("GetNamedSecurityInfoA")
+                 ? ERROR_IO_DEVICE
+                 : original.GetNamedSecurityInfoA(name, type, which, owner, group, dacl, sacl,
+                                                  descriptor);
+    },
     [](HLOCAL memory) -> HLOCAL {
       return Fails("LocalFree") ? memory : original.LocalFree(memory);
     },
