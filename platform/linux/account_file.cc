@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/account_file_names.h"
+#include "platform/held_account_file.h"
 #include "platform/linux/account_file_handle.h"
 #include "platform/linux/system_calls.h"
 #include "platform/linux/write_all.h"
@@ -46,11 +47,7 @@ bool UnchangedSinceLocked(const AccountFileHandle& file) {
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds,
                                    AccountFileLockMode mode) {
-  // Released on every way out but the one that hands it over.
-  std::unique_ptr<AccountFileHandle, void (*)(AccountFileHandle*)> file(new AccountFileHandle,
-                                                                        UnlockAccountFile);
-  file->wait_milliseconds = wait_milliseconds;
-  file->mode = mode;
+  HeldAccountFile file = NewHeldAccountFile(wait_milliseconds, mode);
   if (!OpenNamedFile(*file, name) || !TakeLock(*file, name)) return nullptr;
   // What the commit compares against is the file as it is under the lock:
   // a writer that took the lock before this run may have changed it.

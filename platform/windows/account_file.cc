@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/account_file_names.h"
+#include "platform/held_account_file.h"
 #include "platform/lock_wait.h"
 #include "platform/paths.h"
 #include "platform/replacement_writer.h"
@@ -164,11 +165,7 @@ bool UnchangedSinceLocked(const AccountFileHandle& file) {
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds,
                                    AccountFileLockMode mode) {
-  // Released on every way out but the one that hands it over.
-  std::unique_ptr<AccountFileHandle, void (*)(AccountFileHandle*)> file(new AccountFileHandle,
-                                                                        UnlockAccountFile);
-  file->wait_milliseconds = wait_milliseconds;
-  file->mode = mode;
+  HeldAccountFile file = NewHeldAccountFile(wait_milliseconds, mode);
   file->path = FullPath(name);
   FolderAndName split = SplitFolderPath(file->path);
   file->folder = std::move(split.Folder);
