@@ -58,8 +58,8 @@ enum class AccountFileLockMode {
   // process may replace the file) and removes the leftovers of killed runs.
   kUpdate,
   // A test run: creates, changes and removes nothing. Takes NAME.lock only
-  // where it exists (and the flock on the file itself in any case), and
-  // sweeps nothing.
+  // where it exists (on POSIX, the flock on the file itself in any case),
+  // and sweeps nothing.
   kTestRun,
 };
 

@@ -58,16 +58,16 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
          a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime;
 }
 
-// Takes NAME.lock; a test run takes it only where it exists.
+// Takes NAME.lock; only a run that may replace the file makes it.
 void TakeLock(AccountFileHandle& file) {
-  const bool test_run = file.mode == AccountFileLockMode::kTestRun;
-  // No delete sharing: see the top of this file.
-  file.lock = system_calls.CreateFileA(file.lock_path.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       test_run ? OPEN_EXISTING : OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file.lock == INVALID_HANDLE_VALUE && test_run && GetLastError() == ERROR_FILE_NOT_FOUND)
-    return;
+  for (const DWORD disposition : {DWORD{OPEN_EXISTING}, DWORD{OPEN_ALWAYS}}) {
+    // No delete sharing: see the top of this file.
+    file.lock = system_calls.CreateFileA(file.lock_path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.lock != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) break;
+    if (file.mode == AccountFileLockMode::kTestRun || !MayReplace(file)) return;
+  }
   if (file.lock == INVALID_HANDLE_VALUE) Fail("cannot open the lock", file.lock_path);
   WaitForLock([&file](LockHolder& holder) {
     OVERLAPPED whole{};
@@ -173,9 +173,10 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   file->lock_path = file->path + ".lock";
   if (!RefuseWhatIsNoRegularFile(*file)) return nullptr;
   TakeLock(*file);
-  // Under the lock, what another run of ours left here is a leftover; a
-  // test run leaves them.
-  if (mode == AccountFileLockMode::kUpdate) ClearLeftovers(*file);
+  // Under the lock, what another run of ours left here is a leftover; a run
+  // without the lock file (which may not replace the file) leaves them.
+  if (file->lock != INVALID_HANDLE_VALUE && mode == AccountFileLockMode::kUpdate)
+    ClearLeftovers(*file);
   if (!OpenForReading(*file)) return nullptr;
   if (system_calls.GetFileType(file->file) != FILE_TYPE_DISK)
     EndWithRuntimeError("not a regular file:", file->path, 0);

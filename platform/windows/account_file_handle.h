@@ -20,7 +20,9 @@ struct AccountFileHandle {
   std::string new_path;
   AccountFileLockMode mode = AccountFileLockMode::kUpdate;
   int wait_milliseconds = 0;
-  HANDLE lock = INVALID_HANDLE_VALUE;  // none for a test run that found no lock file
+  // None for a test run, or a run that may not replace the file, that
+  // found no lock file.
+  HANDLE lock = INVALID_HANDLE_VALUE;
   HANDLE file = INVALID_HANDLE_VALUE;  // the account file; none when it did not exist
   bool existed = false;
   BY_HANDLE_FILE_INFORMATION status{};  // of file
@@ -34,6 +36,9 @@ struct AccountFileHandle {
 // that would be refused: other hard links, a read-only file, a file the
 // process may not open for writing.
 void RefuseReplacement(const AccountFileHandle& file);
+// False when the file the path names now would be refused so; the lock
+// file is then not made.
+bool MayReplace(const AccountFileHandle& file);
 
 // platform/windows/leftovers.cc
 
