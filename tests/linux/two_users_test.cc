@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,43 @@ TEST_F(TwoUsersTest, ALockFileTheOwnerCannotOpenIsTakenOver) {
                             "tarvex: run as root or as the owner of " +
                             Path("shared/vellum.ini.lock") + ", e.g. with sudo -u #1500\n");
   EXPECT_EQ(ListDir("shared"), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+}
+
+// Every refusal for lack of rights says whom to run as: the owner of what
+// stands in the way. Standard output and the status are the run-time
+// error's.
+TEST_F(TwoUsersTest, ARefusalForLackOfRightsSaysWhomToRunAs) {
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::function<void()> make;
+    std::string err;
+  } cases[] = {
+      {"a folder the member may not enter",
+       {"-mc", "-ua", "-gy", "-ishared/vellum.ini"},
+       [&] { ASSERT_EQ(chmod(Path("shared").c_str(), 0700), 0); },
+       "tarvex: cannot examine shared/vellum.ini: Permission denied\n"
+       "tarvex: run as root or as the owner of shared, e.g. with sudo -u #1500\n"},
+      {"a log of the owner's",
+       {"-l", "-mc", "-ua", "-gy", "-ishared/vellum.ini"},
+       [&] {
+         WriteFile("tarvex.log", "");
+         ASSERT_EQ(chown(Path("tarvex.log").c_str(), kOwner, kOwner), 0);
+         ASSERT_EQ(chmod(Path("tarvex.log").c_str(), 0600), 0);
+       },
+       "tarvex: cannot open " + Path("tarvex.log") + ": Permission denied\n"
+       "tarvex: run as root or as the owner of " + Path("tarvex.log") +
+           ", e.g. with sudo -u #1500\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(chmod(Path("shared").c_str(), 02775), 0);
+    c.make();
+    const ToolResult member = RunAsMember(c.args);
+    EXPECT_EQ(member.status, 217);
+    EXPECT_EQ(member.out.substr(0, 21), "Runtime error 217 at ");
+    EXPECT_EQ(member.err, c.err);
+  }
 }
 
 }  // namespace
