@@ -113,16 +113,8 @@ bool OpenForReading(AccountFileHandle& file) {
 // directory, a device or a symbolic link: what a replacement cannot stand in
 // for. False when the name stands for nothing.
 bool RefuseWhatIsNoRegularFile(const AccountFileHandle& file) {
-  // Asking for no access opens a device (NUL, CON, COM1 ...) without acting
-  // on it, a directory with backup semantics, and a link as itself.
-  const HANDLE probe = system_calls.CreateFileA(
-      file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-    EndWithRuntimeError("cannot examine", file.path, static_cast<int>(error));
-  }
+  const HANDLE probe = OpenProbe(file);
+  if (probe == INVALID_HANDLE_VALUE) return false;
   const DWORD type = system_calls.GetFileType(probe);
   BY_HANDLE_FILE_INFORMATION status{};
   const BOOL examined =

@@ -39,6 +39,10 @@ void RefuseReplacement(const AccountFileHandle& file);
 // False when the file the path names now would be refused so; the lock
 // file is then not made.
 bool MayReplace(const AccountFileHandle& file);
+// Opens whatever the path names, asking for no access, not following a
+// link: INVALID_HANDLE_VALUE when nothing is there; any other failure ends
+// the process.
+HANDLE OpenProbe(const AccountFileHandle& file);
 
 // platform/windows/leftovers.cc
 

@@ -58,16 +58,22 @@ void RefuseReplacement(const AccountFileHandle& file) {
     EndWithRuntimeError(refusal->what, file.path, static_cast<int>(refusal->error));
 }
 
-bool MayReplace(const AccountFileHandle& file) {
+HANDLE OpenProbe(const AccountFileHandle& file) {
+  // Asking for no access opens a device (NUL, CON, COM1 ...) without acting
+  // on it, a directory with backup semantics, and a link as itself.
   const HANDLE probe = system_calls.CreateFileA(
       file.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    // Gone meanwhile: the opening after the lock tells.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    EndWithRuntimeError("cannot examine", file.path, static_cast<int>(error));
-  }
+  if (probe != INVALID_HANDLE_VALUE) return probe;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return probe;
+  EndWithRuntimeError("cannot examine", file.path, static_cast<int>(error));
+}
+
+bool MayReplace(const AccountFileHandle& file) {
+  const HANDLE probe = OpenProbe(file);
+  // Gone meanwhile: the opening after the lock tells.
+  if (probe == INVALID_HANDLE_VALUE) return true;
   const bool may = !FindRefusal(file, probe);
   system_calls.CloseHandle(probe);
   return may;
