@@ -50,8 +50,10 @@ void CopyStretch(AccountFileHandle& file, ByteRange range, bool read_short, std:
 
 }  // namespace
 
-AccountStore* HoldAccountFileForUpdate(const std::string& file_name) {
-  AccountFileHandle* file = LockAccountFile(file_name, kLockWaitMilliseconds);
+AccountStore* HoldAccountFileForUpdate(const std::string& file_name, bool test_run) {
+  AccountFileHandle* file = LockAccountFile(
+      file_name, kLockWaitMilliseconds,
+      test_run ? AccountFileLockMode::kTestRun : AccountFileLockMode::kUpdate);
   if (file == nullptr) return nullptr;
   IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
     return ReadAccountFile(*file, offset, buffer, size);
@@ -135,6 +137,6 @@ void CommitAccountFile(AccountStore* store) {
 }
 
 void CheckCommitAndRollBack(AccountStore* store) {
-  PlanOf(*store);
+  if (PlanOf(*store).changed) CheckAccountFileReplacement(*store->file);
   RollBackAccountFile(store);
 }

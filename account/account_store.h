@@ -32,7 +32,9 @@ struct AccountStore;
 // there, a link to nothing, or a file removed before the lock was had).
 // Ends the process when the lock is held by another run for more than 15
 // seconds, or when the name stands for a directory, FIFO or device.
-AccountStore* HoldAccountFileForUpdate(const std::string& file_name);
+// A test run (test_run) creates, changes and removes nothing: no lock file
+// is made, no leftover of a killed run removed.
+AccountStore* HoldAccountFileForUpdate(const std::string& file_name, bool test_run = false);
 
 // Fills list, empty when passed, with one line key=value per distinct key
 // name of the section whose value is non-empty, in file order. A missing

@@ -98,7 +98,8 @@ TEST_F(AccountStoreTest, AHardLinkedFileIsRefused) {
               Literally("tarvex: cannot replace a file with other hard links: " +
                         Path("vellum.ini")));
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
-  EXPECT_EQ(ListDir(), (std::vector<std::string>{"other.ini", "vellum.ini", "vellum.ini.lock"}));
+  // A run that may not replace the file makes no lock file.
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"other.ini", "vellum.ini"}));
   // Still one file under two names.
   WriteFile("vellum.ini", "[USER=c]\r\n");
   EXPECT_EQ(ReadFile("other.ini"), "[USER=c]\r\n");

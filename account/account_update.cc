@@ -7,7 +7,7 @@
 #include "account/account_store.h"
 #include "platform/password.h"
 #include "platform/runtime_error.h"
-#include "platform/password_input.h"
+#include "platform/secret_memory.h"
 #include "platform/string_list.h"
 
 std::string EncodePasswordForStore(const char* password) {
@@ -38,7 +38,8 @@ bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std:
 UpdateOutcome UpdateAccounts(const std::string& file_name,
                              const std::vector<AccountRequest>& requests,
                              const std::vector<std::string>& encoded, UpdateEnding ending) {
-  AccountStore* store = HoldAccountFileForUpdate(file_name);
+  // A run that will not write makes nothing beside the file either.
+  AccountStore* store = HoldAccountFileForUpdate(file_name, ending != UpdateEnding::kCommit);
   if (store == nullptr) return {UpdateResult::kAccountFileGone, 0};
   // Many accounts are found in one pass over the file.
   if (requests.size() > 1) {

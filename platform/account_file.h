@@ -7,7 +7,10 @@
 //   2. ReadAccountFile, as often as needed.
 //   3. To change the file: BeginAccountFileReplacement, then its new
 //      contents in order through WriteReplacement and CopyToReplacement,
-//      then CommitAccountFileReplacement.
+//      then CommitAccountFileReplacement. A test run, which changes
+//      nothing, locks in AccountFileLockMode::kTestRun and calls
+//      CheckAccountFileReplacement instead: it ends where the change would
+//      be refused, and writes nothing.
 //   4. UnlockAccountFile.
 // The real file is the one the name stands for once the system has followed
 // any links in it, exactly as the system follows them for any program that
@@ -21,14 +24,21 @@
 //                             and so must every other program that writes
 //                             the account file. Made with the file's owner
 //                             and group where the process may give them,
-//                             and no access the file does not give.
+//                             and no access the file does not give; made
+//                             only by a run that may replace the file (a
+//                             test run, or a run that would be refused,
+//                             holds the file itself without it). On POSIX,
+//                             one that such a run may not open but may
+//                             remove (another user's, left in a folder both
+//                             may write) is removed and made again.
 //   NAME.tarvex-new.<number>  the new contents, the number being the process
 //                             number of the run that writes it, so that no
 //                             run ever writes, renames or removes another's;
 //                             flushed to disk and then put in place of NAME
 //                             in one step. Leftovers of runs that were killed
 //                             (no process of their number runs any more) are
-//                             removed under the lock by the next run.
+//                             removed under the lock by the next run that
+//                             may replace the file (not by a test run).
 // A name whose new-contents name exceeds the system's limit on a file name
 // cannot be changed. Every failure ends the process through the run-time
 // error path, naming the call and the file; the account file is then
@@ -41,6 +51,17 @@
 #include <string_view>
 
 struct AccountFileHandle;
+
+// What a run means to do with the file it locks.
+enum class AccountFileLockMode {
+  // It may replace the file: makes NAME.lock when missing (where the
+  // process may replace the file) and removes the leftovers of killed runs.
+  kUpdate,
+  // A test run: creates, changes and removes nothing. Takes NAME.lock only
+  // where it exists (on POSIX, the flock on the file itself in any case),
+  // and sweeps nothing.
+  kTestRun,
+};
 
 // Opens the file the name stands for and takes its lock, waiting up to
 // wait_milliseconds for another run to let go. Returns nullptr, having made
@@ -57,8 +78,10 @@ struct AccountFileHandle;
 // held the lock may have replaced it meanwhile: then opens the name again);
 // all within the one bounded wait. What the commit compares against is the
 // file as it is once the lock is held. Ends the process when the lock cannot
-// be had.
-AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds);
+// be had; where the system refused it for lack of rights, standard error
+// says whom to run as.
+AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds,
+                                   AccountFileLockMode mode = AccountFileLockMode::kUpdate);
 
 // Copies up to size bytes of the file, from offset, into buffer; returns how
 // many, 0 at the end of the file.
@@ -77,7 +100,19 @@ std::uint64_t AccountFileSize(const AccountFileHandle& file);
 // the system lets it be told beforehand (POSIX), a file whose owner and
 // group the process may not give a new file (the reason says to run as the
 // superuser or as the file's owner; elsewhere the commit refuses it).
+// Also refused before anything is written: a folder in which the process
+// may not make the new contents or that it may not open to flush the
+// rename. A refusal for lack of rights says on standard error whom to run
+// as.
 void BeginAccountFileReplacement(AccountFileHandle& file);
+
+// Makes, writing nothing, every check that BeginAccountFileReplacement and
+// CommitAccountFileReplacement make before they write, and ends the process
+// where they would, with the same reason: the refusals above, attributes
+// that cannot be read, a file changed by another program since the lock was
+// had. Returns when the replacement would go ahead. For a test run, in
+// place of steps 3.
+void CheckAccountFileReplacement(AccountFileHandle& file);
 
 // Appends bytes to the new contents.
 void WriteReplacement(AccountFileHandle& file, std::string_view bytes);

@@ -12,6 +12,11 @@ std::string NewContentsName(std::string_view base, std::uint64_t process) {
   return name.append(kNewSuffix).append(std::to_string(process));
 }
 
+std::string NewContentsPattern(std::string_view base) {
+  std::string pattern(base);
+  return pattern.append(kNewSuffix).append("*");
+}
+
 std::uint64_t NewContentsOwner(std::string_view base, std::string_view name) {
   const std::size_t at = base.size() + kNewSuffix.size();
   if (name.size() <= at || name.size() > at + 10 || name.substr(0, base.size()) != base ||

@@ -12,6 +12,11 @@
 // for the file named base: base + ".tarvex-new." + the number.
 std::string NewContentsName(std::string_view base, std::uint64_t process);
 
+// A pattern of the system's folder search that matches every new-contents
+// name of the file named base (and may match more: LeftoverNames sorts them
+// out): base + ".tarvex-new." + "*".
+std::string NewContentsPattern(std::string_view base);
+
 // The process number in a new-contents name of the file named base; 0 when
 // name is no such name.
 std::uint64_t NewContentsOwner(std::string_view base, std::string_view name);

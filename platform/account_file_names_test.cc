@@ -7,6 +7,7 @@ namespace {
 
 TEST(NewContentsNames, NameTheRunThatWritesThem) {
   EXPECT_EQ(NewContentsName("vellum.ini", 4711), "vellum.ini.tarvex-new.4711");
+  EXPECT_EQ(NewContentsPattern("C:\\data\\vellum.ini"), "C:\\data\\vellum.ini.tarvex-new.*");
   const struct {
     const char* name;
     std::uint64_t owner;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -94,6 +95,50 @@ TEST_F(AccountFileTest, ALockHeldTooLongEndsTheRun) {
       ::testing::ExitedWithCode(217),
       Literally("tarvex: another run held the lock for over 300 ms: " + name_ + ".lock"));
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
+}
+
+// A test run locks, reads and checks the file, and leaves the folder as it
+// found it: no lock file is made, no leftover of a killed run removed. The
+// real run that follows makes the one and removes the other.
+TEST_F(AccountFileTest, ATestRunCreatesChangesAndRemovesNothing) {
+  // No process runs under a number this high.
+  const std::string leftover = "vellum.ini.tarvex-new.2147483646";
+  for (const bool lock_there : {false, true}) {
+    SCOPED_TRACE(lock_there ? "a lock file" : "no lock file");
+    WriteFile("vellum.ini", "[USER=a]\r\n");
+    WriteFile(leftover, "[USER=");
+    if (lock_there) WriteFile("vellum.ini.lock", "");
+    const std::vector<std::string> before = ListDir();
+    AccountFileHandle* file = LockAccountFile(name_, 0, AccountFileLockMode::kTestRun);
+    ASSERT_NE(file, nullptr);
+    char buffer[64];
+    EXPECT_EQ(std::string(buffer, ReadAccountFile(*file, 0, buffer, sizeof buffer)), "[USER=a]\r\n");
+    CheckAccountFileReplacement(*file);
+    UnlockAccountFile(file);
+    EXPECT_EQ(ListDir(), before);
+    EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
+
+    UnlockAccountFile(LockAccountFile(name_, 0));
+    EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+    fs::remove(Path("vellum.ini.lock"));
+  }
+}
+
+// The check refuses what the replacement would refuse, with its reason, and
+// writes nothing.
+TEST_F(AccountFileTest, TheCheckRefusesAFileWithOtherHardLinks) {
+  WriteFile("vellum.ini", "[USER=a]\r\n");
+  std::error_code made_before;  // by the parent of a death test's child
+  fs::create_hard_link(name_, Path("other.ini"), made_before);
+  EXPECT_EXIT(
+      {
+        held_account_file = LockAccountFile(name_, 0, AccountFileLockMode::kTestRun);
+        CheckAccountFileReplacement(*held_account_file);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(217),
+      Literally("tarvex: cannot replace a file with other hard links: " + name_));
+  EXPECT_EQ(ListDir(), (std::vector<std::string>{"other.ini", "vellum.ini"}));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Where a batch of operations comes from: a file or standard input, read
-// whole; and what the system says about that file and about standard error.
+// whole; and what the system says about that file.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/console.h"  // WriteErrorText, ErrorIsTerminal, for the batch's callers
 
 // Reads the whole file into bytes. False when it cannot be opened or read,
 // or is no regular file, with the system's reason in reason. The text may
@@ -19,10 +21,3 @@ bool ReadBatchInput(std::string& bytes, std::string& reason);
 // True when users other than the file's owner may read the file, as far as
 // the system can tell.
 bool ReadableByOthers(const std::string& name);
-
-// True when standard error is a terminal.
-bool ErrorIsTerminal();
-
-// Writes text to standard error as it is, with no line break (a line that
-// is rewritten in place). Failures are ignored.
-void WriteErrorText(std::string_view text);

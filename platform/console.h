@@ -1,4 +1,4 @@
-// Standard output.
+// The tool's lines on standard output and standard error.
 #pragma once
 
 #include <string_view>
@@ -11,3 +11,10 @@ void WriteConsoleLine(std::string_view text);
 // diagnostic that is not part of the tool's output. A standard error that
 // cannot be written is ignored: a diagnostic never fails a run.
 void WriteErrorLine(std::string_view text);
+
+// Writes text to standard error as it is, with no line break (a line that
+// is rewritten in place). Failures are ignored.
+void WriteErrorText(std::string_view text);
+
+// True when standard error is a terminal.
+bool ErrorIsTerminal();

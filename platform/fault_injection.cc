@@ -10,7 +10,7 @@ struct SeamState {
   long fail_at = 0;
   long failed_at = 0;
   std::vector<std::string> calls;
-  bool shift_times = false;
+  TimeShift shift_times = TimeShift::None;
   std::string output;
   std::string errors;
 };
@@ -26,7 +26,7 @@ bool CountCallThatFails(const char* name) {
   return true;
 }
 
-bool ShiftsModificationTimes() { return seam->shift_times; }
+TimeShift ModificationTimeShift() { return seam->shift_times; }
 
 void KeepOutput(std::string_view text) { seam->output.append(text); }
 void KeepErrors(std::string_view text) { seam->errors.append(text); }
@@ -58,7 +58,13 @@ std::string SystemCallSeam::FailedCall() const {
   return seam->failed_at == 0 ? "" : seam->calls[static_cast<std::size_t>(seam->failed_at - 1)];
 }
 
-void SystemCallSeam::ShiftModificationTimes(bool on) { seam->shift_times = on; }
+void SystemCallSeam::ShiftModificationTimes(bool on) {
+  seam->shift_times = on ? TimeShift::Second : TimeShift::None;
+}
+
+void SystemCallSeam::ShiftModificationTimesByTick(bool on) {
+  seam->shift_times = on ? TimeShift::Tick : TimeShift::None;
+}
 
 const std::string& SystemCallSeam::Output() const { return seam->output; }
 const std::string& SystemCallSeam::Errors() const { return seam->errors; }

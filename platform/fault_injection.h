@@ -36,6 +36,9 @@ class SystemCallSeam {
   // While on, every status call reports a modification time one second
   // later than the file's: to the bindings, every file looks changed.
   void ShiftModificationTimes(bool on);
+  // The same by the smallest step the system's modification times tell
+  // apart (a nanosecond on POSIX, 100 ns on Windows).
+  void ShiftModificationTimesByTick(bool on);
 
   // What the bindings wrote on standard output and standard error (these
   // writes are kept here, not made, and are not counted).

@@ -14,8 +14,9 @@
 // the test chose to fail, the wrapper then setting the system's error.
 bool CountCallThatFails(const char* name);
 
-// Whether status calls report their modification time one second later.
-bool ShiftsModificationTimes();
+// How much later status calls report their modification time.
+enum class TimeShift { None, Second, Tick };
+TimeShift ModificationTimeShift();
 
 // Keeps what would have been written on standard output or error.
 void KeepOutput(std::string_view text);

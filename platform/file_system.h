@@ -10,5 +10,5 @@
 // directory. Any other failure to examine the name (a folder the process
 // may not search, a loop of links, a name too long, an error of the disk)
 // ends the process through the run-time error path, with the system's
-// reason.
+// reason (and, for a lack of rights on POSIX, whom to run as).
 bool FileExists(const std::string& name);

@@ -40,3 +40,16 @@ std::vector<std::string> CutCommandLine(std::string_view raw) {
   }
   return words;
 }
+
+std::string ReadIntoGrowingBuffer(const std::function<long(char* buffer, std::size_t size)>& fill) {
+  std::string text(260, '\0');
+  for (;;) {
+    const long length = fill(text.data(), text.size());
+    if (length < 0) return "";
+    if (static_cast<std::size_t>(length) < text.size()) {
+      text.resize(static_cast<std::size_t>(length));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}

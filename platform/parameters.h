@@ -2,6 +2,8 @@
 // is cut into parameters.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,3 +25,10 @@ const std::vector<std::string>& CommandParameters();
 // and unquoted stretches join into one word; an empty "" pair standing alone
 // makes no word. There is no escape character, and no length limit.
 std::vector<std::string> CutCommandLine(std::string_view raw);
+
+// The text a system call puts into a buffer it is given, such as the
+// executable's path: fill writes at most size bytes to buffer and returns
+// how many, size when the text may have been cut (the buffer then grows and
+// fill is called again), or a negative number when it failed: then "" is
+// returned, the system's error left as fill left it.
+std::string ReadIntoGrowingBuffer(const std::function<long(char* buffer, std::size_t size)>& fill);

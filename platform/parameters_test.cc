@@ -1,6 +1,8 @@
 // Cutting a raw command line into parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/parameters.h"
 
 namespace {
@@ -39,6 +41,34 @@ TEST(CutCommandLine, CutsWordsAsTheSystemDoes) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(CutCommandLine(c.raw), c.words);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A text of any length comes back whole, however often the buffer must grow
+// (a text that fills the buffer exactly may have been cut); a failure gives
+// nothing.
+TEST(ReadIntoGrowingBuffer, ReadsTheWholeText) {
+  const struct {
+    const char* label;
+    std::size_t length;
+  } cases[] = {{"short", 10}, {"one byte short of the buffer", 259},
+               {"as long as the buffer", 260}, {"several buffers long", 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text;
+    for (std::size_t i = 0; i < c.length; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    // As readlink does: as much as fits, and how much that was.
+    const std::string read = ReadIntoGrowingBuffer([&](char* buffer, std::size_t size) {
+      const std::size_t put = std::min(size, text.size());
+      text.copy(buffer, put);
+      return static_cast<long>(put);
+    });
+    EXPECT_EQ(read, text);
+  }
+  EXPECT_EQ(ReadIntoGrowingBuffer([](char*, std::size_t) { return -1L; }), "");
 }
 
 }  // namespace

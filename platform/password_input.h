@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/secret_memory.h"  // WipeSecret, for the callers that wipe what they read
+
 // True when standard input is a terminal (on Windows: a console), so that
 // the password is typed by a person who needs a prompt and no echo.
 bool StandardInputIsTerminal();
@@ -62,7 +64,3 @@ struct PasswordLine {
 // switched off or back on, ends the process through the run-time error path
 // (the terminal put back first where that is possible).
 PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t size);
-
-// Sets size bytes at memory to 0 in a way the compiler cannot leave out, for
-// memory that held a password.
-void WipeSecret(void* memory, std::size_t size);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/account_file.h"
+#include "platform/runtime_error.h"
+
 ReplacementWriter::ReplacementWriter(Write write, Read read)
     : write_(std::move(write)), read_(std::move(read)) {
   pending_.reserve(kBatch);
@@ -42,4 +45,16 @@ bool ReplacementWriter::Copy(std::uint64_t offset, std::uint64_t length) {
     length -= got;
   }
   return true;
+}
+
+ReplacementWriter AccountFileWriter(AccountFileHandle& file,
+                                    std::function<int(std::string_view bytes)> write,
+                                    std::string path) {
+  return ReplacementWriter(
+      [write = std::move(write), path = std::move(path)](std::string_view bytes) {
+        if (const int error = write(bytes)) EndWithRuntimeError("cannot write", path, error);
+      },
+      [&file](std::uint64_t offset, char* buffer, std::size_t size) {
+        return ReadAccountFile(file, offset, buffer, size);
+      });
 }

@@ -48,3 +48,13 @@ class ReplacementWriter {
   std::uint64_t written_ = 0;  // bytes handed to write_
   std::string copy_buffer_;    // made at the first copy
 };
+
+struct AccountFileHandle;
+
+// The writer of the account file's new contents, reading the old file
+// through ReadAccountFile: write puts bytes on the system and returns 0 or
+// the system's error number, a failure ending the process through the
+// run-time error path ("cannot write" and path). For each system's store.
+ReplacementWriter AccountFileWriter(AccountFileHandle& file,
+                                    std::function<int(std::string_view bytes)> write,
+                                    std::string path);

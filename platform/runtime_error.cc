@@ -7,6 +7,7 @@
 
 #include "platform/log_file.h"
 #include "platform/runtime_report.h"
+#include "platform/standard_streams.h"
 #include "platform/status_line.h"
 #include "platform/timestamp.h"
 
@@ -67,6 +68,12 @@ std::string TakeTemporaryFile() {
   return file;
 }
 
+void WriteStandardOutput(std::string_view text) {
+  WriteToStandardStream(StandardStream::Output, text);
+}
+
+void WriteStandardError(std::string_view text) { WriteToStandardStream(StandardStream::Error, text); }
+
 void RegisterTemporaryFile(const std::string& path) { temporary_file = path; }
 
 void ForgetTemporaryFile() { temporary_file.clear(); }
@@ -80,11 +87,13 @@ void RemoveTemporaryFile() {
 
 }  // namespace
 
-[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
-                                    int error_number) {
-  const std::uint32_t location = LocateInImage(__builtin_return_address(0));
+namespace {
+
+[[noreturn]] void EndAt(std::uint32_t location, std::string_view what, std::string_view file,
+                        int error_number, std::string_view advice) {
   const std::string system_reason = error_number != 0 ? SystemErrorText(error_number) : "";
-  const std::string reason = RuntimeErrorReason(what, file, system_reason);
+  std::string reason = RuntimeErrorReason(what, file, system_reason);
+  if (!advice.empty()) reason.append("tarvex: ").append(advice).append("\n");
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
   if (const std::string clearing = TakeStatusLineClearing(); !clearing.empty())
@@ -94,6 +103,18 @@ void RemoveTemporaryFile() {
   LogRuntimeError(location, what, file, system_reason);
   EndProcessNow(kRuntimeErrorStatus);
   std::abort();  // a replacement of the ending that returned
+}
+
+}  // namespace
+
+[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
+                                           int error_number) {
+  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, "");
+}
+
+[[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
+                                           int error_number, std::string_view advice) {
+  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, advice);
 }
 
 void EndProcess(int status) {

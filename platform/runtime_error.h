@@ -23,6 +23,11 @@ inline constexpr int kRuntimeErrorStatus = 217;
 [[noreturn]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                int error_number);
 
+// The same, and then, when advice is not empty, "tarvex: <advice>" on
+// standard error (only there): what the user can do about the failure.
+[[noreturn]] void EndWithRuntimeError(std::string_view what, std::string_view file,
+                                      int error_number, std::string_view advice);
+
 // A file that must not outlive the process: removed when the process ends
 // through EndProcess or EndWithRuntimeError before ForgetTemporaryFile is called.
 // One file at a time: registering another replaces the first.

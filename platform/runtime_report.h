@@ -33,6 +33,10 @@ void LogRuntimeError(std::uint32_t location, std::string_view what, std::string_
 // ForgetTemporaryFile or an earlier call.
 std::string TakeTemporaryFile();
 
+// Writes all of text on standard output or error, ignoring every failure.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+
 // What each system supplies to the run-time error path (its
 // runtime_error.cc); the order of the steps is shared.
 
@@ -45,10 +49,6 @@ std::string SystemErrorText(int error_number);
 
 // Removes path, ignoring every failure.
 void RemoveFileQuietly(const std::string& path);
-
-// Writes all of text on standard output or error, ignoring every failure.
-void WriteStandardOutput(std::string_view text);
-void WriteStandardError(std::string_view text);
 
 // Ends the process with status (a replaced ending may return).
 void EndProcessNow(int status);

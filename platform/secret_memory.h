@@ -17,3 +17,7 @@ void ProtectSecretsOfProcess();
 // might still write. Best effort: a system without such a means does
 // nothing.
 void ExcludeFromDumps(void* memory, std::size_t size);
+
+// Sets size bytes at memory to 0 in a way the compiler cannot leave out, for
+// memory that held a password.
+void WipeSecret(void* memory, std::size_t size);

@@ -5,7 +5,7 @@
 #include "platform/batch_source.h"
 #include "platform/console.h"
 #include "platform/parameters.h"
-#include "platform/password_input.h"
+#include "platform/secret_memory.h"
 #include "platform/terminal_text.h"
 #include "run/option_list.h"
 #include "run/option_table.h"

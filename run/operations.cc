@@ -6,9 +6,8 @@
 
 #include "account/account_update.h"
 #include "log/run_log.h"
-#include "platform/batch_source.h"
 #include "platform/console.h"
-#include "platform/password_input.h"
+#include "platform/secret_memory.h"
 #include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/input_password.h"

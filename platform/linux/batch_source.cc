@@ -1,4 +1,5 @@
-// Where a batch comes from, on POSIX.
+// Where a batch comes from, on POSIX; every call through the system-call
+// table.
 #include "platform/batch_source.h"
 
 #include <errno.h>
@@ -7,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/write_all.h"
-#include "platform/password_input.h"
+#include "platform/linux/system_calls.h"
+#include "platform/secret_memory.h"
 #include "platform/secret_text.h"
 
 namespace {
@@ -17,7 +18,7 @@ bool ReadAll(int descriptor, std::string& bytes, std::string& reason) {
   char buffer[64 * 1024];
   bool read_whole = false;
   for (;;) {
-    const ssize_t got = read(descriptor, buffer, sizeof buffer);
+    const ssize_t got = system_calls.read(descriptor, buffer, sizeof buffer);
     if (got > 0) {
       AppendWithoutCopiesLeft(bytes, std::string_view(buffer, static_cast<std::size_t>(got)));
     } else if (got == 0) {
@@ -36,20 +37,20 @@ bool ReadAll(int descriptor, std::string& bytes, std::string& reason) {
 
 bool ReadBatchFile(const std::string& name, std::string& bytes, std::string& reason) {
   // Not blocking on a FIFO nobody writes: such a name is refused below.
-  const int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int descriptor = system_calls.open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (descriptor < 0) {
     reason = strerror(errno);
     return false;
   }
   struct stat status;
   bool read_whole = false;
-  if (fstat(descriptor, &status) != 0)
+  if (system_calls.fstat(descriptor, &status) != 0)
     reason = strerror(errno);
   else if (!S_ISREG(status.st_mode))
     reason = "not a regular file";
   else
     read_whole = ReadAll(descriptor, bytes, reason);
-  close(descriptor);
+  system_calls.close(descriptor);
   return read_whole;
 }
 
@@ -59,10 +60,6 @@ bool ReadBatchInput(std::string& bytes, std::string& reason) {
 
 bool ReadableByOthers(const std::string& name) {
   struct stat status;
-  if (stat(name.c_str(), &status) != 0) return false;
+  if (system_calls.stat(name.c_str(), &status) != 0) return false;
   return (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
-
-bool ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
-void WriteErrorText(std::string_view text) { WriteAllToDescriptor(STDERR_FILENO, text); }

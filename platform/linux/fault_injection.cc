@@ -27,7 +27,19 @@ int Opened(int fd) {
 }
 
 void Shifted(int result, struct stat* status) {
-  if (result == 0 && ShiftsModificationTimes()) status->st_mtim.tv_sec += 1;
+  if (result != 0) return;
+  switch (ModificationTimeShift()) {
+    case TimeShift::None:
+      return;
+    case TimeShift::Second:
+      status->st_mtim.tv_sec += 1;
+      return;
+    case TimeShift::Tick:
+      // Within the second, so that only a comparison of the nanoseconds
+      // sees it.
+      status->st_mtim.tv_nsec += status->st_mtim.tv_nsec < 999'999'999 ? 1 : -1;
+      return;
+  }
 }
 
 const PosixCalls& original = OriginalPosixCalls();
@@ -103,6 +115,9 @@ const PosixCalls kCounting = {
     },
     [](int fd, void* buffer, std::size_t size, off_t offset) {
       return Fails("pread") ? -1 : original.pread(fd, buffer, size, offset);
+    },
+    [](int fd, void* buffer, std::size_t size) {
+      return Fails("read") ? -1 : original.read(fd, buffer, size);
     },
     [](int fd, const void* buffer, std::size_t size) -> ssize_t {
       if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {

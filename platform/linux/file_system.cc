@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include "platform/linux/owner_advice.h"
 #include "platform/linux/system_calls.h"
 #include "platform/runtime_error.h"
 
@@ -12,5 +13,5 @@ bool FileExists(const std::string& name) {
   if (system_calls.stat(name.c_str(), &status) == 0) return !S_ISDIR(status.st_mode);
   // ENOTDIR: a file stands where the name needs a folder.
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  EndWithRuntimeError("cannot examine", name, errno);
+  EndWithAccessError("cannot examine", name, errno, name);
 }

@@ -13,8 +13,10 @@
 #include "platform/lock_wait.h"
 #include "platform/linux/flock.h"
 #include "platform/linux/lock_holder.h"
+#include "platform/linux/owner_advice.h"
 #include "platform/linux/system_calls.h"
 #include "platform/linux/write_all.h"
+#include "platform/log_file_system.h"
 #include "platform/runtime_error.h"
 
 struct LogFileHandle {
@@ -23,9 +25,6 @@ struct LogFileHandle {
 };
 
 namespace {
-
-// The log this process holds open, for AppendToHeldLogFile.
-LogFileHandle* held_log = nullptr;
 
 // True when fd is still the file that path names: a run that held the file
 // may have removed or replaced it while this one waited.
@@ -70,7 +69,9 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
       while (fd < 0 && errno == EINTR);
       // A lease held by another process: wait as for a lock.
       if (fd < 0 && errno == EWOULDBLOCK) return false;
-      if (fd < 0) EndWithRuntimeError("cannot open", path, errno);
+      // A log another user made, which this one may not write, says whom
+      // to run as.
+      if (fd < 0) EndWithAccessError("cannot open", path, errno);
       struct stat status {};
       if (system_calls.fstat(fd, &status) != 0) EndWithRuntimeError("cannot examine", path, errno);
       // Records written to anything else would be lost or could block.
@@ -84,25 +85,18 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
     return false;
   }, wait_milliseconds);
   CutAtEndOfFileMark(fd, path);
-  held_log = new LogFileHandle{fd, path};
-  return held_log;
+  return HoldLogFile(new LogFileHandle{fd, path});
 }
 
-void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
-  if (const int error = WriteAllToDescriptor(file.Descriptor, bytes))
-    EndWithRuntimeError("cannot write to", file.Path, error);
+const std::string& LogFilePath(const LogFileHandle& file) { return file.Path; }
+
+int WriteLogBytes(LogFileHandle& file, std::string_view bytes) {
+  return WriteAllToDescriptor(file.Descriptor, bytes);
 }
 
-void AppendToHeldLogFile(std::string_view bytes) {
-  if (held_log != nullptr) WriteAllToDescriptor(held_log->Descriptor, bytes);
-}
-
-void CloseLogFile(LogFileHandle* file) {
-  if (file == nullptr) return;
-  if (file == held_log) held_log = nullptr;
+int ReleaseLogFile(LogFileHandle* file) {
   const int fd = file->Descriptor;
-  const std::string path = std::move(file->Path);
   delete file;
   // Linux closes the descriptor even when close reports EINTR.
-  if (system_calls.close(fd) != 0 && errno != EINTR) EndWithRuntimeError("cannot close", path, errno);
+  return system_calls.close(fd) != 0 && errno != EINTR ? errno : 0;
 }

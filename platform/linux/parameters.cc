@@ -13,16 +13,10 @@ std::vector<std::string> parameters;
 
 // The executable's full path as the kernel knows it.
 std::string ReadExecutablePath() {
-  std::string path(256, '\0');
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) EndWithRuntimeError("cannot read the executable's path", "/proc/self/exe", errno);
-    if (static_cast<std::size_t>(length) < path.size()) {
-      path.resize(static_cast<std::size_t>(length));
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::string path = ReadIntoGrowingBuffer(
+      [](char* buffer, std::size_t size) { return readlink("/proc/self/exe", buffer, size); });
+  if (path.empty()) EndWithRuntimeError("cannot read the executable's path", "/proc/self/exe", errno);
+  return path;
 }
 
 }  // namespace

@@ -207,5 +207,3 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
     return read.line;
   }
 }
-
-void WipeSecret(void* memory, std::size_t size) { explicit_bzero(memory, size); }

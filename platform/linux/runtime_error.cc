@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/linux/system_calls.h"
-#include "platform/linux/write_all.h"
 #include "platform/runtime_report.h"
 
 std::uint32_t LocateInImage(const void* address) {
@@ -21,8 +20,5 @@ std::uint32_t LocateInImage(const void* address) {
 std::string SystemErrorText(int error_number) { return strerror(error_number); }
 
 void RemoveFileQuietly(const std::string& path) { system_calls.unlink(path.c_str()); }
-
-void WriteStandardOutput(std::string_view text) { WriteAllToDescriptor(STDOUT_FILENO, text); }
-void WriteStandardError(std::string_view text) { WriteAllToDescriptor(STDERR_FILENO, text); }
 
 void EndProcessNow(int status) { system_calls.exit(status); }

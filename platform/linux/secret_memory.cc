@@ -2,6 +2,7 @@
 #include "platform/secret_memory.h"
 
 #include <errno.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -33,3 +34,5 @@ void ExcludeFromDumps(void* memory, std::size_t size) {
   // anyway.
   madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTDUMP);
 }
+
+void WipeSecret(void* memory, std::size_t size) { explicit_bzero(memory, size); }

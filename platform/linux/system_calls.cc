@@ -39,6 +39,7 @@ constexpr PosixCalls kOriginal = {
     [](int fd, void* buffer, std::size_t size, off_t offset) {
       return ::pread(fd, buffer, size, offset);
     },
+    [](int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); },
     [](int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); },
     ::copy_file_range,
     ::posix_fadvise,

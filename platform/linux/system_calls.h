@@ -1,5 +1,5 @@
-// Every call on the system that the store, the log, the console and the
-// run-time error path make on POSIX, reached through one table of function
+// Every call on the system that the store, the log, the console, the batch
+// reader and the run-time error path make on POSIX, reached through one table of function
 // pointers. The table starts out holding the system's own calls; a test
 // replaces entries one by one (platform/fault_injection.h) to make a call
 // fail, or report something else, in-process.
@@ -34,6 +34,7 @@ struct PosixCalls {
   int (*unlink)(const char* path);
   int (*unlinkat)(int dir_fd, const char* name, int flags);
   ssize_t (*pread)(int fd, void* buffer, std::size_t size, off_t offset);
+  ssize_t (*read)(int fd, void* buffer, std::size_t size);
   ssize_t (*write)(int fd, const void* buffer, std::size_t size);
   ssize_t (*copy_file_range)(int in, off_t* in_offset, int out, off_t* out_offset, std::size_t size,
                              unsigned flags);

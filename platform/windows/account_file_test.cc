@@ -48,7 +48,8 @@ TEST_F(WindowsAccountFileTest, AReadOnlyFileIsRefusedUntouched) {
   EXPECT_EXIT(Replace("[USER=b]\r\n"), ::testing::ExitedWithCode(217),
               Literally("tarvex: cannot write a read-only file: " + name_));
   EXPECT_EQ(ReadFile("vellum.ini"), "[USER=a]\r\n");
-  EXPECT_EQ(ListDir(), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+  // A run that may not replace the file makes no lock file.
+  EXPECT_EQ(ListDir(), std::vector<std::string>{"vellum.ini"});
   SetFileAttributesA(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -1,13 +1,14 @@
-// Where a batch comes from, on Windows.
+// Where a batch comes from, on Windows; every call through the system-call
+// table.
 #include "platform/batch_source.h"
 
 #include <windows.h>
 #include <aclapi.h>
 
 #include "platform/windows/access_list.h"
-#include "platform/password_input.h"
+#include "platform/secret_memory.h"
 #include "platform/secret_text.h"
-#include "platform/windows/write_all.h"
+#include "platform/windows/system_calls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool ReadAll(HANDLE handle, std::string& bytes, std::string& reason) {
   bool read_whole = false;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+    if (!system_calls.ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
       const DWORD error = GetLastError();
       // The writing end of a pipe closed: the end of the input.
       read_whole = error == ERROR_BROKEN_PIPE;
@@ -48,24 +49,24 @@ bool ReadAll(HANDLE handle, std::string& bytes, std::string& reason) {
 }  // namespace
 
 bool ReadBatchFile(const std::string& name, std::string& bytes, std::string& reason) {
-  const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = system_calls.CreateFileA(
+      name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     reason = SystemReason(GetLastError());
     return false;
   }
   bool read_whole = false;
-  if (GetFileType(file) != FILE_TYPE_DISK)
+  if (system_calls.GetFileType(file) != FILE_TYPE_DISK)
     reason = "not a regular file";
   else
     read_whole = ReadAll(file, bytes, reason);
-  CloseHandle(file);
+  system_calls.CloseHandle(file);
   return read_whole;
 }
 
 bool ReadBatchInput(std::string& bytes, std::string& reason) {
-  return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes, reason);
+  return ReadAll(system_calls.GetStdHandle(STD_INPUT_HANDLE), bytes, reason);
 }
 
 // What the file's access list lets others do; a file whose list cannot be
@@ -74,20 +75,12 @@ bool ReadableByOthers(const std::string& name) {
   PSID owner = nullptr;
   PACL list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT,
-                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                            nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
+  if (system_calls.GetNamedSecurityInfoA(name.c_str(), SE_FILE_OBJECT,
+                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                         &owner, nullptr, &list, nullptr,
+                                         &descriptor) != ERROR_SUCCESS)
     return false;
   const bool readable = AccessListLetsOthersRead(list, static_cast<const SID*>(owner));
-  LocalFree(descriptor);
+  system_calls.LocalFree(descriptor);
   return readable;
-}
-
-bool ErrorIsTerminal() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
-
-void WriteErrorText(std::string_view text) {
-  WriteAllToHandle(GetStdHandle(STD_ERROR_HANDLE), text);
 }

@@ -49,11 +49,12 @@ const WindowsCalls kCounting = {
     [](HANDLE file, LPBY_HANDLE_FILE_INFORMATION status) -> BOOL {
       if (Fails("GetFileInformationByHandle")) return FALSE;
       const BOOL result = original.GetFileInformationByHandle(file, status);
-      if (result && ShiftsModificationTimes()) {
+      if (result && ModificationTimeShift() != TimeShift::None) {
         ULARGE_INTEGER time;
         time.LowPart = status->ftLastWriteTime.dwLowDateTime;
         time.HighPart = status->ftLastWriteTime.dwHighDateTime;
-        time.QuadPart += 10'000'000;  // one second, in 100 ns
+        // One second or one step, in 100 ns.
+        time.QuadPart += ModificationTimeShift() == TimeShift::Second ? 10'000'000u : 1u;
         status->ftLastWriteTime.dwLowDateTime = time.LowPart;
         status->ftLastWriteTime.dwHighDateTime = time.HighPart;
       }
@@ -135,6 +136,13 @@ const WindowsCalls kCounting = {
       return Fails("SetSecurityInfo")
                  ? ERROR_IO_DEVICE
                  : original.SetSecurityInfo(object, type, which, owner, group, dacl, sacl);
+    },
+    [](LPCSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID* owner, PSID* group,
+       PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+      return Fails("GetNamedSecurityInfoA")
+                 ? ERROR_IO_DEVICE
+                 : original.GetNamedSecurityInfoA(name, type, which, owner, group, dacl, sacl,
+                                                  descriptor);
     },
     [](HLOCAL memory) -> HLOCAL {
       return Fails("LocalFree") ? memory : original.LocalFree(memory);

@@ -9,6 +9,7 @@
 
 #include "platform/end_of_file_mark.h"
 #include "platform/lock_wait.h"
+#include "platform/log_file_system.h"
 #include "platform/runtime_error.h"
 #include "platform/windows/fail.h"
 #include "platform/windows/system_calls.h"
@@ -48,9 +49,6 @@ void CutAtEndOfFileMark(HANDLE file, const std::string& path) {
   MoveTo(file, 0, FILE_END, path);
 }
 
-// The log this process holds open, for AppendToHeldLogFile.
-LogFileHandle* held_log = nullptr;
-
 }  // namespace
 
 LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
@@ -67,24 +65,17 @@ LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   if (system_calls.GetFileType(file) != FILE_TYPE_DISK)
     EndWithRuntimeError("not a regular file:", path, 0);
   CutAtEndOfFileMark(file, path);
-  held_log = new LogFileHandle{file, path};
-  return held_log;
+  return HoldLogFile(new LogFileHandle{file, path});
 }
 
-void AppendToLogFile(LogFileHandle& file, std::string_view bytes) {
-  if (const DWORD error = WriteAllToHandle(file.File, bytes))
-    EndWithRuntimeError("cannot write to", file.Path, static_cast<int>(error));
+const std::string& LogFilePath(const LogFileHandle& file) { return file.Path; }
+
+int WriteLogBytes(LogFileHandle& file, std::string_view bytes) {
+  return static_cast<int>(WriteAllToHandle(file.File, bytes));
 }
 
-void AppendToHeldLogFile(std::string_view bytes) {
-  if (held_log != nullptr) WriteAllToHandle(held_log->File, bytes);
-}
-
-void CloseLogFile(LogFileHandle* file) {
-  if (file == nullptr) return;
-  if (file == held_log) held_log = nullptr;
+int ReleaseLogFile(LogFileHandle* file) {
   const HANDLE handle = file->File;
-  const std::string path = std::move(file->Path);
   delete file;
-  if (!system_calls.CloseHandle(handle)) Fail("cannot close", path);
+  return system_calls.CloseHandle(handle) ? 0 : static_cast<int>(GetLastError());
 }

@@ -11,20 +11,16 @@ namespace {
 std::string executable_path;
 std::vector<std::string> parameters;
 
-// The executable's full path as the system reports it.
+// The executable's full path as the system reports it (a path that fills
+// the buffer was cut).
 std::string ReadExecutablePath() {
-  std::string path(MAX_PATH + 1, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0)
-      EndWithRuntimeError("cannot read the executable's path", "", static_cast<int>(GetLastError()));
-    // A path that fills the buffer was cut.
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::string path = ReadIntoGrowingBuffer([](char* buffer, std::size_t size) {
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
+    return length == 0 ? -1L : static_cast<long>(length);
+  });
+  if (path.empty())
+    EndWithRuntimeError("cannot read the executable's path", "", static_cast<int>(GetLastError()));
+  return path;
 }
 
 }  // namespace

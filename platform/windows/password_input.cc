@@ -120,5 +120,3 @@ PasswordLine ReadPasswordLine(std::string_view prompt, char* buffer, std::size_t
   if (error != 0) EndWithRuntimeError("cannot read", "standard input", static_cast<int>(error));
   return line;
 }
-
-void WipeSecret(void* memory, std::size_t size) { SecureZeroMemory(memory, size); }

@@ -6,7 +6,6 @@
 
 #include "platform/runtime_report.h"
 #include "platform/windows/system_calls.h"
-#include "platform/windows/write_all.h"
 
 std::uint32_t LocateInImage(const void* address) {
   HMODULE module = nullptr;
@@ -32,12 +31,5 @@ std::string SystemErrorText(int error_number) {
 }
 
 void RemoveFileQuietly(const std::string& path) { system_calls.DeleteFileA(path.c_str()); }
-
-void WriteStandardOutput(std::string_view text) {
-  WriteAllToHandle(system_calls.GetStdHandle(STD_OUTPUT_HANDLE), text);
-}
-void WriteStandardError(std::string_view text) {
-  WriteAllToHandle(system_calls.GetStdHandle(STD_ERROR_HANDLE), text);
-}
 
 void EndProcessNow(int status) { system_calls.exit(status); }

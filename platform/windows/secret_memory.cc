@@ -6,6 +6,10 @@
 // is to hold the password only in its static buffers and wipe it.
 #include "platform/secret_memory.h"
 
+#include <windows.h>
+
 void ProtectSecretsOfProcess() {}
 
 void ExcludeFromDumps(void*, std::size_t) {}
+
+void WipeSecret(void* memory, std::size_t size) { SecureZeroMemory(memory, size); }

@@ -27,6 +27,7 @@ const WindowsCalls kOriginal = {
     ::GetSecurityInfo,
     ::GetSecurityDescriptorControl,
     ::SetSecurityInfo,
+    ::GetNamedSecurityInfoA,
     ::LocalFree,
     ::FlushFileBuffers,
     ::MoveFileExA,

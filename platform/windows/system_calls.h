@@ -1,5 +1,5 @@
-// Every call on the system that the store, the log, the console and the
-// run-time error path make on Windows, reached through one table of
+// Every call on the system that the store, the log, the console, the batch
+// reader and the run-time error path make on Windows, reached through one table of
 // function pointers. The table starts out holding the system's own calls; a
 // test replaces entries one by one (platform/fault_injection.h) to make a
 // call fail, or report something else, in-process.
@@ -41,6 +41,9 @@ struct WindowsCalls {
   DWORD(WINAPI* SetSecurityInfo)
   (HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID owner, PSID group,
    PACL dacl, PACL sacl);
+  DWORD(WINAPI* GetNamedSecurityInfoA)
+  (LPCSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID* owner, PSID* group,
+   PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor);
   HLOCAL(WINAPI* LocalFree)(HLOCAL memory);
   BOOL(WINAPI* FlushFileBuffers)(HANDLE file);
   BOOL(WINAPI* MoveFileExA)(LPCSTR from, LPCSTR to, DWORD flags);

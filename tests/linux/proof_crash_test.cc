@@ -23,6 +23,9 @@ TEST_F(ProofCrashTest, AKilledRunLeavesTheOldFileOrTheNew) {
       {"change", {"-mc", "-uuser1000", "-gother", "-a/srv/x,RW", "-a/srv/y,RL", "-a/srv/z,L"}, 0},
       {"delete", {"-md", "-uuser1000"}, 0},
   };
+  // The lock file as the first run leaves it: each run then makes the same
+  // calls as the traced one.
+  WriteFile("vellum.ini.lock", "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     WriteFile("vellum.ini", old);

@@ -47,6 +47,9 @@ TEST_F(ProofFaultTest, EachSystemCallOfTheCommitFailedInTurn) {
   const std::string old = ManyAccounts(200);
   const std::string added = old + kAdded;
   WriteFile("vellum.ini", old);
+  // The lock file as the first run leaves it: each run then makes the same
+  // calls as the traced one.
+  WriteFile("vellum.ini.lock", "");
   ToolResult clean;
   const std::vector<SyscallPoint> all = TraceOf(kAdd, "vellum.ini", &clean);
   ASSERT_EQ(clean.status, 0) << clean.err;
@@ -235,7 +238,8 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
     bool lock_there;
     std::string reason;  // then the run's process number, when it names a new-contents file
   } const cases[] = {
-      {"no lock file yet", false, "cannot open the lock " + Path("ro/vellum.ini.lock")},
+      // A run that may not replace the file makes no lock file.
+      {"no lock file yet", false, "cannot create " + Path("ro/vellum.ini.tarvex-new.")},
       {"a lock file left by the superuser", true, "cannot create " + Path("ro/vellum.ini.tarvex-new.")},
   };
   for (const auto& c : cases) {
@@ -252,10 +256,10 @@ TEST_F(ProofFaultTest, ADirectoryTheUserMayNotWrite) {
     }
     fs::permissions(Path("ro"), fs::perms(0555));
     const ToolResult result = RunAsNobody({"-mc", "-ua", "-gy", "-iro/vellum.ini"});
-    ExpectRuntimeError(result, c.reason + (c.lock_there ? std::to_string(result.pid) : "") +
-                                   ": Permission denied");
+    ExpectRuntimeError(result, c.reason + std::to_string(result.pid) + ": Permission denied");
     EXPECT_TRUE(SameBytes(ReadFile("ro/vellum.ini"), old));
     EXPECT_FALSE(HasNewContents("ro"));
+    EXPECT_EQ(Exists("ro/vellum.ini.lock"), c.lock_there);
   }
 }
 
@@ -382,7 +386,8 @@ TEST_F(ProofFaultTest, AFileOfAnotherOwnerIsNotTakenOver) {
   struct stat after;
   ASSERT_EQ(stat(Path("shared/vellum.ini").c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_EQ(ListDir("shared"), (std::vector<std::string>{"vellum.ini", "vellum.ini.lock"}));
+  // Nothing is made beside it: no lock file the owner could not open.
+  EXPECT_EQ(ListDir("shared"), (std::vector<std::string>{"vellum.ini"}));
   // A run that changes nothing writes nothing, and goes through.
   EXPECT_EQ(RunAsNobody({"-md", "-unobody", "-ishared/vellum.ini"}).status, 0);
   EXPECT_TRUE(SameBytes(ReadFile("shared/vellum.ini"), old));

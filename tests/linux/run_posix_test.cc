@@ -75,8 +75,10 @@ TEST_F(PosixRunTest, OnlyAMissingNameIsNotFound) {
       {"a folder", Path("data"), false, 101, ""},
       {"a link loop", Path("loop.ini"), false, 217, ": Too many levels of symbolic links\n"},
       {"a name too long", too_long, false, 217, ": File name too long\n"},
+      // Said with whom to run as.
       {"a folder the user may not search", Path("private/users.ini"), true, 217,
-       ": Permission denied\n"},
+       ": Permission denied\ntarvex: run as root or as the owner of " + Path("private") +
+           ", e.g. with sudo -u root\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

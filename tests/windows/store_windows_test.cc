@@ -63,7 +63,9 @@ TEST_F(WindowsStoreTest, AReadOnlyFileIsReadButNeverWritten) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(result.err, "tarvex: cannot write a read-only file: " + Path("vellum.ini") + "\n");
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
-  EXPECT_EQ(ListDir(), Untouched());
+  // A run that may not replace the file makes no lock file.
+  EXPECT_EQ(ListDir(),
+            (std::vector<std::string>{PASSWD_LIBRARY_NAME, TARVEX_EXECUTABLE_NAME, "vellum.ini"}));
   SetFileAttributesA(Path("vellum.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
