@@ -9,6 +9,7 @@
 #include "platform/runtime_report.h"
 #include "platform/standard_streams.h"
 #include "platform/status_line.h"
+#include "platform/terminal_text.h"
 #include "platform/timestamp.h"
 
 namespace {
@@ -38,7 +39,8 @@ std::string Cause(std::string_view what, std::string_view file, std::string_view
 
 std::string RuntimeErrorReason(std::string_view what, std::string_view file,
                                std::string_view reason) {
-  return "tarvex: " + Cause(what, file, reason) + "\n";
+  // A file's name may hold any byte, and this line may reach a terminal.
+  return "tarvex: " + Cause(what, Printable(file), reason) + "\n";
 }
 
 std::string RuntimeErrorLogLines(std::string_view stamp, std::uint32_t location,

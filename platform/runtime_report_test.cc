@@ -22,6 +22,9 @@ TEST(RuntimeReport, TheLineAndTheReason) {
       {"no reason", "not a regular file:", "/srv/x", "", "tarvex: not a regular file: /srv/x\n"},
       {"no file", "the password library returned no encoded password", "", "",
        "tarvex: the password library returned no encoded password\n"},
+      // A name may reach a terminal: its control bytes are shown as escapes.
+      {"a file name with an escape sequence", "cannot open", "/srv/\x1b]0;x\avellum.ini",
+       "Permission denied", "tarvex: cannot open /srv/\\x1b]0;x\\x07vellum.ini: Permission denied\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
