@@ -10,7 +10,12 @@
 //     of the file is a lone LF, else in CR LF. So no byte outside the
 //     changed lines moves, a deleted section leaves no copy, and no write
 //     makes a section or key that was not asked for;
-//   - the result does not depend on the size of the chunks the file is read in.
+//   - the result does not depend on the size of the chunks the file is read in;
+//   - the calls made in one document leave exactly the bytes that the same
+//     calls leave when each is made alone, on the file the one before it
+//     wrote. (The model of the new file's bytes above takes the calls
+//     together: it is checked where that is the same as one after another,
+//     on runs of calls that write or delete but not both.)
 //
 // Input: byte 0 gives the number of calls (1 to 16), four bytes per call
 // follow (kind, section, key, value), then the file. Names and values are
@@ -64,6 +69,7 @@ struct Call {
 // What the calls did to one section, in effect.
 struct Touched {
   std::string name;  // the spelling of its first mention, spaces trimmed
+  std::string added_name;  // the spelling of the write that added it at the end
   bool deleted = false;
   std::vector<std::pair<std::string, std::string>> writes;  // key spelling of the first write, last value
   Keys model;        // what a read gives now
@@ -225,6 +231,13 @@ IniDocument Over(std::shared_ptr<const std::string> bytes, std::size_t chunk) {
       bytes->size(), chunk);
 }
 
+// True when a header of the lines names the section.
+bool HasHeader(const std::vector<Line>& lines, std::string_view name) {
+  for (const Line& line : lines)
+    if (line.header && Same(line.name, name)) return true;
+  return false;
+}
+
 std::string Show(const Keys& keys) {
   std::string text;
   for (const auto& [name, value] : keys) text += name + "=" + value + "|";
@@ -256,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string name(TrimSpaces(call.section));
       Touched* t = Find(touched, name);
       if (t == nullptr) {
-        touched.push_back({name, false, {}, ReadReference(old_lines, name)});
+        touched.push_back({name, {}, false, {}, ReadReference(old_lines, name)});
         t = &touched.back();
       }
       switch (call.kind) {
@@ -274,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         case Kind::kWrite: {
           document.WriteKey(call.section, call.key, call.value);
+          // A section that is not there is added, spelled as this write spells it.
+          if (t->writes.empty() && (t->deleted || !HasHeader(old_lines, name))) t->added_name = name;
           const std::string key(TrimSpaces(call.key));
           bool found = false;
           for (auto& write : t->writes) {
@@ -302,39 +317,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The store refuses to write a UTF-16 file; reads of it give nothing (checked above).
   if (utf16) return 0;
 
-  // The new file: the old one changed in place, then the new sections.
-  std::vector<bool> has_copy(touched.size(), false);
-  std::string expected = ExpectedInPlace(old_lines, touched, line_end, has_copy);
-  if (first_text.compare(0, expected.size(), expected) != 0 || first_text.size() < expected.size())
-    Fail("bytes outside the changed lines moved, or a line was changed that was not asked for");
-  std::string_view tail = std::string_view(first_text).substr(expected.size());
-  std::vector<std::string> added;
-  for (std::size_t i = 0; i < touched.size(); ++i) {
-    const Touched& t = touched[i];
-    if (t.writes.empty() || (has_copy[i] && !t.deleted)) continue;
-    std::string section = "[" + t.name + "]" + line_end;
-    for (const auto& [key, value] : t.writes) section += key + "=" + value + line_end;
-    added.push_back(section);
-  }
-  if (!added.empty() && !expected.empty() && !IsBreak(expected.back())) {
-    if (tail.substr(0, line_end.size()) != line_end) Fail("no line break before the new sections");
-    tail.remove_prefix(line_end.size());
-  }
-  // The new sections, in any order.
-  while (!tail.empty()) {
-    bool matched = false;
-    for (std::string& section : added) {
-      if (!section.empty() && tail.substr(0, section.size()) == section) {
-        tail.remove_prefix(section.size());
-        section.clear();
-        matched = true;
-        break;
-      }
+  // The calls one after another, each alone on the file the one before it
+  // wrote.
+  std::string one_after_another = *old;
+  bool writes = false;
+  bool deletes = false;
+  for (const Call& call : calls) {
+    if (call.kind == Kind::kRead) continue;
+    auto before = std::make_shared<const std::string>(one_after_another);
+    IniDocument alone = Over(before, 64 * 1024);
+    if (call.kind == Kind::kDelete) {
+      alone.DeleteSection(call.section);
+      deletes = true;
+    } else {
+      alone.WriteKey(call.section, call.key, call.value);
+      writes = true;
     }
-    if (!matched) Fail("text at the end that no call asked for:", std::string(tail));
+    one_after_another = NewText(*before, alone.Plan(), alone);
   }
-  for (const std::string& section : added)
-    if (!section.empty()) Fail("section not added:", section);
+  if (first_text != one_after_another)
+    Fail("the calls made together differ from the calls made one after another:", first_text);
+
+  // The new file: the old one changed in place, then the new sections.
+  if (!(writes && deletes)) {
+    std::vector<bool> has_copy(touched.size(), false);
+    std::string expected = ExpectedInPlace(old_lines, touched, line_end, has_copy);
+    if (first_text.compare(0, expected.size(), expected) != 0 || first_text.size() < expected.size())
+      Fail("bytes outside the changed lines moved, or a line was changed that was not asked for");
+    std::string_view tail = std::string_view(first_text).substr(expected.size());
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+      const Touched& t = touched[i];
+      if (t.writes.empty() || (has_copy[i] && !t.deleted)) continue;
+      std::string section = "[" + t.added_name + "]" + line_end;
+      for (const auto& [key, value] : t.writes) section += key + "=" + value + line_end;
+      added.push_back(section);
+    }
+    if (!added.empty() && !expected.empty() && !IsBreak(expected.back())) {
+      if (tail.substr(0, line_end.size()) != line_end) Fail("no line break before the new sections");
+      tail.remove_prefix(line_end.size());
+    }
+    // The new sections, in any order.
+    while (!tail.empty()) {
+      bool matched = false;
+      for (std::string& section : added) {
+        if (!section.empty() && tail.substr(0, section.size()) == section) {
+          tail.remove_prefix(section.size());
+          section.clear();
+          matched = true;
+          break;
+        }
+      }
+      if (!matched) Fail("text at the end that no call asked for:", std::string(tail));
+    }
+    for (const std::string& section : added)
+      if (!section.empty()) Fail("section not added:", section);
+  }
 
   // Reads from the new file give what the calls say, by the reference and by the engine.
   const std::vector<Line> new_lines = SplitLines(first_text);
