@@ -7,6 +7,7 @@
 //
 // The seeds are fixed; TARVEX_DIFFERENTIAL_SEED=N tries others. A failure
 // shows its seed, the file and the lines.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -154,6 +155,8 @@ TEST_F(DifferentialTest, ABatchIsItsLinesSingleRunsWrittenAtOnce) {
     for (const bool test_run : {true, false}) {
       SCOPED_TRACE(test_run ? "the batch with -t" : "the batch");
       WriteFile("vellum.ini", before);
+      // The stand-in library's record of its calls is no file of the tool's.
+      std::remove(Path("make-password-calls").c_str());
       const std::vector<std::string> listed = ListDir();
       const ToolResult result =
           RunTarvex(test_run ? std::vector<std::string>{"-bjobs.txt", "-t"}
@@ -162,6 +165,7 @@ TEST_F(DifferentialTest, ABatchIsItsLinesSingleRunsWrittenAtOnce) {
       EXPECT_EQ(result.out, out);
       EXPECT_EQ(ReadFile("vellum.ini"), test_run ? before : after);
       if (test_run) {
+        std::remove(Path("make-password-calls").c_str());
         EXPECT_EQ(ListDir(), listed);
       }
     }
