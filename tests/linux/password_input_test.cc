@@ -38,10 +38,45 @@ std::string Cause(const std::string& cause) {
   return "tarvex: password not usable: " + cause + "\n";
 }
 
+// True once the process sits in read(2) on its standard input. A process
+// that holds a password lets only the superuser see its system call; to
+// others, one that sleeps is taken to be reading (nothing else it does
+// before reading sleeps).
+bool ReadingStandardInput(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string first;
+  if (in >> number >> first) return number == SYS_read && first == "0x0";
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t state = text.rfind(") ");
+  return state != std::string::npos && text.compare(state + 2, 1, "S") == 0;
+}
+
 class PasswordInputTest : public ToolTest {
  protected:
   std::string StoredPassword(const std::string& user) const {
     return StoredPasswordOf(ReadFile("vellum.ini"), user);
+  }
+
+  // Starts "-ma -ujdoe -s" with a pipe as its standard input and waits (10
+  // seconds at most) until it reads the password; input is the pipe's end
+  // to write it to, or to close.
+  StartedTool StartWaitingForItsPassword(int& input) const {
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    StartOptions waiting;
+    waiting.stdin_fd = pipe_fds[0];
+    const StartedTool started = Start({"-ma", "-ujdoe", "-s"}, waiting);
+    close(pipe_fds[0]);
+    input = pipe_fds[1];
+    const pid_t pid = static_cast<pid_t>(started.process);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ReadingStandardInput(pid) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ReadingStandardInput(pid));
+    return started;
   }
 
   // Opens a file holding these bytes, to be standard input of runs.
@@ -172,34 +207,10 @@ TEST_F(PasswordInputTest, InputIsReadOnlyWhenThePasswordWillBeUsed) {
   }
 }
 
-// True once the process sits in read(2) on its standard input. A process
-// that holds a password lets only the superuser see its system call; to
-// others, one that sleeps is taken to be reading (nothing else it does
-// before reading sleeps).
-bool ReadingStandardInput(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  std::string first;
-  if (in >> number >> first) return number == SYS_read && first == "0x0";
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  const std::size_t state = text.rfind(") ");
-  return state != std::string::npos && text.compare(state + 2, 1, "S") == 0;
-}
-
 TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
   WriteFile("vellum.ini", "");
-  int pipe_fds[2];
-  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
-  StartOptions waiting;
-  waiting.stdin_fd = pipe_fds[0];
-  const StartedTool first = Start({"-ma", "-ujdoe", "-s"}, waiting);
-  close(pipe_fds[0]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ReadingStandardInput(static_cast<pid_t>(first.process)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(ReadingStandardInput(static_cast<pid_t>(first.process)));
+  int input = -1;
+  const StartedTool first = StartWaitingForItsPassword(input);
 
   // Another run gets the file at once, not after the lock's wait runs out.
   const auto started = std::chrono::steady_clock::now();
@@ -207,8 +218,8 @@ TEST_F(PasswordInputTest, AWaitingPasswordDoesNotHoldTheLock) {
   EXPECT_EQ(second.status, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
-  ASSERT_EQ(write(pipe_fds[1], "pw\n", 3), 3);
-  close(pipe_fds[1]);
+  ASSERT_EQ(write(input, "pw\n", 3), 3);
+  close(input);
   EXPECT_EQ(Wait(first).status, 0);
   EXPECT_TRUE(PasswordVerifies("pw", StoredPassword("jdoe")));
   EXPECT_NE(ReadFile("vellum.ini").find("[USER=bob]"), std::string::npos);
@@ -588,19 +599,10 @@ std::vector<Mapping> MappingsOf(std::int64_t pid) {
 // zeroed pages that follow them) has a page the kernel marks "dd".
 TEST_F(PasswordInputTest, ThePasswordPagesAreLeftOutOfDumps) {
   WriteFile("vellum.ini", "");
-  int pipe_fds[2];
-  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
-  StartOptions options;
-  options.stdin_fd = pipe_fds[0];
-  const StartedTool started = Start({"-ma", "-ujdoe", "-s"}, options);
-  close(pipe_fds[0]);
-  const pid_t pid = static_cast<pid_t>(started.process);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ReadingStandardInput(pid) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(ReadingStandardInput(pid));
-  const std::vector<Mapping> mappings = MappingsOf(pid);
-  close(pipe_fds[1]);
+  int input = -1;
+  const StartedTool started = StartWaitingForItsPassword(input);
+  const std::vector<Mapping> mappings = MappingsOf(static_cast<pid_t>(started.process));
+  close(input);
   EXPECT_EQ(Wait(started).status, 106);
   // A run that holds a password is closed to its user's other processes.
   if (mappings.empty()) GTEST_SKIP() << "only the superuser may read the mappings of the run";
