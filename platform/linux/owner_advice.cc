@@ -8,6 +8,7 @@
 
 #include "platform/linux/system_calls.h"
 #include "platform/paths.h"
+#include "platform/run_as_advice.h"
 #include "platform/runtime_error.h"
 
 std::string RunAsOwnerAdvice(const std::string& path, const std::string& account_file) {
@@ -20,13 +21,14 @@ std::string RunAsOwnerAdvice(const std::string& path, const std::string& account
   }
   const uid_t self = system_calls.geteuid();
   if (self == 0 || status.st_uid == self) return "";
-  std::string advice = "run as root or as ";
-  advice.append(examined == account_file ? "the file's owner" : "the owner of " + examined);
-  advice.append(", e.g. with sudo -u ");
   // sudo takes "#number" for a user without a name.
-  if (const passwd* owner = system_calls.getpwuid(status.st_uid))
-    return advice.append(owner->pw_name);
-  return advice.append("#").append(std::to_string(status.st_uid));
+  const passwd* owner = system_calls.getpwuid(status.st_uid);
+  std::string name = "#";
+  if (owner != nullptr)
+    name = owner->pw_name;
+  else
+    name.append(std::to_string(status.st_uid));
+  return RunAsAdvice({"root", "sudo -u "}, examined, account_file, name);
 }
 
 void EndWithAccessError(const std::string& what, const std::string& path, int error_number,

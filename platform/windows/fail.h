@@ -8,8 +8,12 @@
 #include <string_view>
 
 #include "platform/runtime_error.h"
+#include "platform/windows/owner_advice.h"
 
 // Always inlined, so that the run-time error locates the caller, not this.
+// A refusal of rights says whom to run as.
 [[noreturn, gnu::always_inline]] inline void Fail(std::string_view what, const std::string& path) {
-  EndWithRuntimeError(what, path, static_cast<int>(GetLastError()));
+  const DWORD error = GetLastError();
+  EndWithRuntimeError(what, path, static_cast<int>(error),
+                      error == ERROR_ACCESS_DENIED ? RunAsOwnerAdvice(path) : std::string());
 }

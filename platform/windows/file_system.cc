@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/runtime_error.h"
+#include "platform/windows/owner_advice.h"
 #include "platform/windows/system_calls.h"
 
 namespace {
@@ -39,5 +40,6 @@ bool FileExists(const std::string& name) {
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
       error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME)
     return false;
-  EndWithRuntimeError("cannot examine", name, static_cast<int>(error));
+  EndWithRuntimeError("cannot examine", name, static_cast<int>(error),
+                      error == ERROR_ACCESS_DENIED ? RunAsOwnerAdvice(name) : std::string());
 }

@@ -9,6 +9,7 @@
 #include "platform/runtime_error.h"
 #include "platform/windows/account_file_handle.h"
 #include "platform/windows/fail.h"
+#include "platform/windows/owner_advice.h"
 #include "platform/windows/system_calls.h"
 
 namespace {
@@ -55,7 +56,10 @@ std::optional<Refusal> FindRefusal(const AccountFileHandle& file, HANDLE opened)
 void RefuseReplacement(const AccountFileHandle& file) {
   if (!file.existed) return;
   if (const std::optional<Refusal> refusal = FindRefusal(file, file.file))
-    EndWithRuntimeError(refusal->what, file.path, static_cast<int>(refusal->error));
+    EndWithRuntimeError(refusal->what, file.path, static_cast<int>(refusal->error),
+                        refusal->error == ERROR_ACCESS_DENIED
+                            ? RunAsOwnerAdvice(file.path, file.path)
+                            : std::string());
 }
 
 HANDLE OpenProbe(const AccountFileHandle& file) {
