@@ -2,7 +2,7 @@
 # The Windows build and its tests: installs what they need (only what is
 # missing: the mingw-w64 cross compiler, wine, the locales and faketime the
 # log's stamps are tested with), cross-builds build-win once, and runs every
-# test there under wine (one prefix, one wine server for the whole run,
+# test there under wine, then the two builds side by side (one prefix, one wine server for the whole run,
 # stopped at the end). scripts/test.sh calls it; it also runs on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 packages=(cmake make ccache libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 locales faketime
-          unzip groff)
+          unzip groff python3)
 . scripts/install-missing.sh
 install_missing "${packages[@]}"
 # wine takes its regional settings from the Linux locale; one that is not
@@ -80,3 +80,12 @@ for unwanted in /var/lib/tarvex /usr/lib/tarvex libpasswd.so useradd sudoers uma
   if grep -qF -- "$unwanted" "$unpacked/tarvex.html"; then zip_fail "tarvex.html mentions $unwanted"; fi
 done
 echo "$zip: version $version and a manifest in tarvex.exe and PASSWD.DLL; the manual in Windows terms"
+# The two builds against each other over random inputs, when the Linux build
+# is there (scripts/test.sh builds it first); TARVEX_CROSS_SEED tries others.
+if [ -x build-plain/tarvex ]; then
+  echo "== windows: the Linux and Windows builds on the same random inputs"
+  timeout 900 python3 scripts/cross-build-differential.py build-plain/tarvex build-win/tarvex.exe \
+    --cases 40
+else
+  echo "== windows: no build-plain/tarvex: the two builds are not compared"
+fi
