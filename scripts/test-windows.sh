@@ -2,8 +2,9 @@
 # The Windows build and its tests: installs what they need (only what is
 # missing: the mingw-w64 cross compiler, wine, the locales and faketime the
 # log's stamps are tested with), cross-builds build-win once, and runs every
-# test there under wine, then the two builds side by side (one prefix, one wine server for the whole run,
-# stopped at the end). scripts/test.sh calls it; it also runs on its own.
+# test there under wine (one prefix, one wine server for the whole run,
+# stopped at the end), then the two builds side by side. scripts/test.sh
+# calls it; it also runs on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # As in scripts/test.sh: a fresh clone elsewhere hits the same ccache entries.
