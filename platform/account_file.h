@@ -12,6 +12,9 @@
 //      CheckAccountFileReplacement instead: it ends where the change would
 //      be refused, and writes nothing.
 //   4. UnlockAccountFile.
+// A run that only reads the file opens it with OpenAccountFileForReading,
+// reads it with ReadAccountFile and closes it with CloseAccountFile: the
+// file is replaced whole in one step, so a reader sees one version of it.
 // The real file is the one the name stands for once the system has followed
 // any links in it, exactly as the system follows them for any program that
 // opens the name (so the system's protections against links planted by
@@ -82,6 +85,19 @@ enum class AccountFileLockMode {
 // says whom to run as.
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds,
                                    AccountFileLockMode mode = AccountFileLockMode::kUpdate);
+
+// Opens the file the name stands for only to read it, as any reader of the
+// file would: takes no lock, waits for no run of the tool, and makes,
+// changes and removes nothing, beside the file or in it. Returns nullptr
+// when the name stands for no file (nothing there, a link to nothing). A
+// name that stands for anything the update would refuse (a directory, a
+// FIFO, a device; on Windows a link too) ends the process as the update
+// does. Let go of through CloseAccountFile; the calls that replace the
+// file are not for such a handle.
+AccountFileHandle* OpenAccountFileForReading(const std::string& name);
+
+// Closes a handle from OpenAccountFileForReading.
+void CloseAccountFile(AccountFileHandle* file);
 
 // Copies up to size bytes of the file, from offset, into buffer; returns how
 // many, 0 at the end of the file.

@@ -15,6 +15,11 @@ void WriteConsoleLine(std::string_view text) {
     EndWithRuntimeError("cannot write to", "standard output", error);
 }
 
+void WriteConsoleText(std::string_view text) {
+  if (const int error = WriteToStandardStream(StandardStream::Output, text))
+    EndWithRuntimeError("cannot write to", "standard output", error);
+}
+
 void WriteErrorLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 1);

@@ -7,6 +7,11 @@
 // be written ends the process through the run-time error path.
 void WriteConsoleLine(std::string_view text);
 
+// Writes text to standard output as it is, unbuffered: a caller that writes
+// much gathers it into large pieces. A console that cannot be written ends
+// the process through the run-time error path.
+void WriteConsoleText(std::string_view text);
+
 // Writes text and a line break to standard error, unbuffered, for a
 // diagnostic that is not part of the tool's output. A standard error that
 // cannot be written is ignored: a diagnostic never fails a run.

@@ -131,6 +131,13 @@ std::string EncodeInputPassword() {
   return encoded;
 }
 
+PasswordCheck CheckInputPassword(const std::string& encoded) {
+  const PasswordCheck check = CheckPassword(held, encoded);
+  WipeInputPassword();
+  WipeStackBelow();
+  return check;
+}
+
 void WipeInputPassword() {
   WipeSecret(held, sizeof held);
   held_length = 0;

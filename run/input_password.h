@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/password.h"
+
 // The longest password "-s" takes, in bytes: the most that the password
 // library shipped with the tool can hash.
 inline constexpr std::size_t kInputPasswordLimit = 511;
@@ -36,6 +38,11 @@ bool InputPasswordRead();
 // The held password, encoded by the password library. The password and
 // every copy the tool made of it are wiped before this returns.
 std::string EncodeInputPassword();
+
+// Checks the held password against an encoded one (see CheckPassword in
+// platform/password.h); the password and every copy the tool made of it are
+// wiped before this returns.
+PasswordCheck CheckInputPassword(const std::string& encoded);
 
 // Wipes the held password, if any.
 void WipeInputPassword();

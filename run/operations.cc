@@ -11,6 +11,7 @@
 #include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/input_password.h"
+#include "run/reading_modes.h"
 #include "run/refusals.h"
 #include "run/run_state.h"
 #include "run/usage.h"
@@ -63,7 +64,13 @@ Operation OperationOf(StringList options, std::size_t line) {
   operation.line = line;
   operation.options = std::move(options);
   operation.options.SetValueOf("-i", Run.AccountFileName);
-  const std::optional<AccountMode> mode = AccountModeOf(operation.options.ValueOf("-m"));
+  const std::string letter = operation.options.ValueOf("-m");
+  if (line > 0 && IsReadingMode(letter)) {
+    operation.refusal = {kExitBadBatch, "a batch line cannot list accounts or verify a password "
+                                        "(\"-m" + letter + "\"): run it on its own"};
+    return operation;
+  }
+  const std::optional<AccountMode> mode = AccountModeOf(letter);
   if (!mode) {
     operation.refusal = {kExitBadMode, ""};
     return operation;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::string_view kPrefix = "tarvex: warning: ";
-constexpr std::string_view kModeWords[] = {"add", "change", "delete"};
+constexpr std::string_view kModeWords[] = {"add", "change", "delete", "list", "verify"};
 
 // The option a parameter names ("-" and its letter lower-cased), or empty.
 std::string OptionName(std::string_view parameter) {
@@ -114,6 +114,26 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
       w < parameters.size() && first_of("-l") == parameters.size())
     warn(Quoted(std::string_view(parameters[w]).substr(0, 2)) +
          " names who ran the tool in the log: without \"-l\" it does nothing");
+
+  // An operation's options that the reading modes do not read.
+  if (const std::size_t m = CountingIndex(parameters, *OptionRowOf('m'));
+      m < parameters.size() && parameters[m].size() > 2) {
+    const char mode = AsciiLowerChar(parameters[m][2]);
+    const std::string_view read = mode == 'l' ? "mug" : mode == 'v' ? "mups" : "";
+    const std::string_view doing = mode == 'l' ? "listing accounts" : "verifying a password";
+    std::string warned;
+    for (const std::string& parameter : parameters) {
+      const OptionRow* row = read.empty() ? nullptr : OptionRowOfParameter(parameter);
+      if (row == nullptr) continue;
+      if (row->scope != OptionScope::kOperation && row->letter != 's') continue;
+      if (read.find(row->letter) != std::string_view::npos ||
+          warned.find(row->letter) != std::string::npos)
+        continue;
+      warned += row->letter;
+      warn(Quoted(std::string_view(parameter).substr(0, 2)) + " is not read when " +
+           std::string(doing) + " and is ignored");
+    }
+  }
 
   // Values that are stored, but most likely not as meant; and options
   // given more than once, of which one counts.

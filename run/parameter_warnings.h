@@ -17,7 +17,8 @@ enum class WordNaming {
 // starting with "tarvex: warning: ": a word that is not an option, an
 // option letter the tool does not know, an option given without its value,
 // a value after "-q", "-l", "-w" or "-s", "-w" without "-l", and a mode word that is not the
-// beginning of add, change or delete. Control characters show as "?", and
+// beginning of add, change, delete, list or verify, and an option that the
+// mode given (list or verify) does not read. Control characters show as "?", and
 // no text that may be a password is repeated.
 std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters,
                                            WordNaming naming = WordNaming::kQuoted);

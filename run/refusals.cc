@@ -11,6 +11,8 @@ constexpr RefusalRow kRefusals[] = {
     {kExitBadCharacter, "Bad Parameter - Character not allowed."},
     {kExitBadPassword, "Bad Parameter - Password not usable."},
     {kExitBadBatch, "Bad Parameter - Batch not usable."},
+    {kExitUserNotFound, "User Not Found"},
+    {kExitPasswordMismatch, "Password Does Not Match"},
 };
 
 }  // namespace

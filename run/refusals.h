@@ -15,6 +15,8 @@ inline constexpr int kExitBadMode = 104;
 inline constexpr int kExitBadCharacter = 105;
 inline constexpr int kExitBadPassword = 106;
 inline constexpr int kExitBadBatch = 107;
+inline constexpr int kExitUserNotFound = 108;
+inline constexpr int kExitPasswordMismatch = 109;
 
 struct RefusalRow {
   int code;

@@ -16,6 +16,7 @@
 #include "run/operations.h"
 #include "run/option_list.h"
 #include "run/parameter_warnings.h"
+#include "run/reading_modes.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
@@ -78,7 +79,10 @@ void RunTool() {
   }
   LogLine("INI File Found :" + Run.AccountFileName);
 
-  RunOperations(operations, batch_name);
+  if (batch.empty() && IsReadingMode(Run.OptionList.ValueOf("-m")))
+    RunReadingMode(operations.front());
+  else
+    RunOperations(operations, batch_name);
   if (Run.TestRunSwitch) WriteErrorLine(kTestRunNotice);
   if (RunLogIsOpen()) CloseRunLog();
 }

@@ -127,7 +127,7 @@ TEST_F(LogTest, RunsWithoutTheLogSwitchOrWithAnEmptyListLeaveNoLog) {
       {"log alone", {"-l"}, 0},
       {"log and quiet alone", {"-l", "-q"}, 0},
       {"no log switch", {"-mx"}, 104},
-      {"a value starting with l is no switch", {"-ml"}, 104},
+      {"a value starting with l is no switch (it lists the accounts)", {"-ml"}, 0},
       {"who ran the tool, without the log", {"-mx", "-w"}, 104},
       {"who ran the tool, and the log, alone", {"-w", "-l"}, 0},
   };

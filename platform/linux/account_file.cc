@@ -60,6 +60,15 @@ AccountFileHandle* LockAccountFile(const std::string& name, int wait_millisecond
   return file.release();
 }
 
+AccountFileHandle* OpenAccountFileForReading(const std::string& name) {
+  HeldAccountFile file = NewHeldAccountFile(0, AccountFileLockMode::kTestRun);
+  if (!OpenNamedFile(*file, name)) return nullptr;
+  system_calls.posix_fadvise(file->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return file.release();
+}
+
+void CloseAccountFile(AccountFileHandle* file) { UnlockAccountFile(file); }
+
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size) {
   for (;;) {

@@ -153,33 +153,56 @@ bool UnchangedSinceLocked(const AccountFileHandle& file) {
   return same;
 }
 
+// Sets the handle's names for the file the name stands for.
+void NameFile(AccountFileHandle& file, const std::string& name) {
+  file.path = FullPath(name);
+  FolderAndName split = SplitFolderPath(file.path);
+  file.folder = std::move(split.Folder);
+  file.base = std::move(split.Name);
+  file.lock_path = file.path + ".lock";
+}
+
+// Opens the file for reading once its name passed the first look; false when
+// there is no file any more.
+bool OpenExamined(AccountFileHandle& file) {
+  if (!OpenForReading(file)) return false;
+  if (system_calls.GetFileType(file.file) != FILE_TYPE_DISK)
+    EndWithRuntimeError("not a regular file:", file.path, 0);
+  if (!system_calls.GetFileInformationByHandle(file.file, &file.status))
+    Fail("cannot examine", file.path);
+  // Planted after the first look: the handle is the link itself.
+  if ((file.status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    EndWithRuntimeError("cannot replace a linked file:", file.path, 0);
+  file.existed = true;
+  return true;
+}
+
 }  // namespace
 
 AccountFileHandle* LockAccountFile(const std::string& name, int wait_milliseconds,
                                    AccountFileLockMode mode) {
   HeldAccountFile file = NewHeldAccountFile(wait_milliseconds, mode);
-  file->path = FullPath(name);
-  FolderAndName split = SplitFolderPath(file->path);
-  file->folder = std::move(split.Folder);
-  file->base = std::move(split.Name);
-  file->lock_path = file->path + ".lock";
+  NameFile(*file, name);
   if (!RefuseWhatIsNoRegularFile(*file)) return nullptr;
   TakeLock(*file);
   // Under the lock, what another run of ours left here is a leftover; a run
   // without the lock file (which may not replace the file) leaves them.
   if (file->lock != INVALID_HANDLE_VALUE && mode == AccountFileLockMode::kUpdate)
     ClearLeftovers(*file);
-  if (!OpenForReading(*file)) return nullptr;
-  if (system_calls.GetFileType(file->file) != FILE_TYPE_DISK)
-    EndWithRuntimeError("not a regular file:", file->path, 0);
-  if (!system_calls.GetFileInformationByHandle(file->file, &file->status))
-    Fail("cannot examine", file->path);
-  // Planted after the first look: the handle is the link itself.
-  if ((file->status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-    EndWithRuntimeError("cannot replace a linked file:", file->path, 0);
-  file->existed = true;
+  if (!OpenExamined(*file)) return nullptr;
   return file.release();
 }
+
+AccountFileHandle* OpenAccountFileForReading(const std::string& name) {
+  // Another program that holds the file without read sharing is waited for
+  // as a run waits for it.
+  HeldAccountFile file = NewHeldAccountFile(kLockWaitMilliseconds, AccountFileLockMode::kTestRun);
+  NameFile(*file, name);
+  if (!RefuseWhatIsNoRegularFile(*file) || !OpenExamined(*file)) return nullptr;
+  return file.release();
+}
+
+void CloseAccountFile(AccountFileHandle* file) { UnlockAccountFile(file); }
 
 std::size_t ReadAccountFile(AccountFileHandle& file, std::uint64_t offset, char* buffer,
                             std::size_t size) {

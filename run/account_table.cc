@@ -1,0 +1,196 @@
+// The accounts as a table, and the one account a password check reads.
+#include "run/account_table.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "account/account_listing.h"
+#include "account/ini_text.h"
+#include "platform/ascii_case.h"
+#include "run/csv_text.h"
+
+namespace {
+
+// The file is read in pieces of this size.
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+constexpr std::size_t kKeyColumns = std::size(kListedKeys);
+
+// The column of a listed key among kListedKeys, or kKeyColumns.
+std::size_t KeyColumnOf(std::string_view name) {
+  for (std::size_t i = 0; i < kKeyColumns; ++i)
+    if (name.size() == kListedKeys[i].size() && EqualsIgnoringAsciiCase(name, kListedKeys[i]))
+      return i;
+  return kKeyColumns;
+}
+
+// The value of the key the account lists under that name, empty when none.
+std::string_view ValueOf(const std::vector<ListedKey>& keys, std::string_view name) {
+  for (const ListedKey& key : keys)
+    if (key.name.size() == name.size() && EqualsIgnoringAsciiCase(key.name, name)) return key.value;
+  return {};
+}
+
+bool Selected(const AccountSelection& selection, std::string_view user,
+              const std::vector<ListedKey>& keys) {
+  if (!selection.user.empty() && !NamesAccount(user, selection.user)) return false;
+  return selection.group.empty() || EqualsIgnoringAsciiCase(ValueOf(keys, "Group"), selection.group);
+}
+
+// The highest access number of the account's keys up to kMaxListedAccess;
+// left_out is set when one is higher.
+std::size_t HighestAccess(const std::vector<ListedKey>& keys, bool& left_out) {
+  std::size_t highest = 0;
+  for (const ListedKey& key : keys) {
+    const std::size_t number = AccessNumberOf(key.name);
+    if (number > kMaxListedAccess)
+      left_out = true;
+    else
+      highest = std::max(highest, number);
+  }
+  return highest;
+}
+
+// Rows of the table, gathered into large pieces for the sink.
+class TableWriter {
+ public:
+  TableWriter(std::size_t chunk_size, const std::function<void(std::string_view)>& sink)
+      : chunk_size_(chunk_size), sink_(sink) {}
+
+  void Header(std::size_t access_columns) {
+    access_.assign(access_columns, {});
+    text_.append("User");
+    for (const std::string_view key : kListedKeys) text_.append(",").append(key);
+    for (std::size_t i = 1; i <= access_columns; ++i)
+      text_.append(",access").append(std::to_string(i));
+    EndRow();
+  }
+
+  void Row(std::string_view user, const std::vector<ListedKey>& keys) {
+    std::array<std::string_view, kKeyColumns> columns{};
+    std::fill(access_.begin(), access_.end(), std::string_view());
+    for (const ListedKey& key : keys) {
+      const std::size_t number = AccessNumberOf(key.name);
+      if (number > 0) {
+        if (number <= access_.size()) access_[number - 1] = key.value;
+        continue;
+      }
+      const std::size_t column = KeyColumnOf(key.name);
+      if (column < kKeyColumns) columns[column] = key.value;
+    }
+    AppendCsvField(text_, user);
+    for (const std::string_view value : columns) {
+      text_ += ',';
+      AppendCsvField(text_, value);
+    }
+    for (const std::string_view value : access_) {
+      text_ += ',';
+      AppendCsvField(text_, value);
+    }
+    EndRow();
+  }
+
+  void Finish() {
+    if (!text_.empty()) sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  void EndRow() {
+    text_.append("\r\n");
+    if (text_.size() >= chunk_size_) Finish();
+  }
+
+  std::size_t chunk_size_;
+  const std::function<void(std::string_view)>& sink_;
+  std::string text_;
+  std::vector<std::string_view> access_;
+};
+
+}  // namespace
+
+std::size_t AccessNumberOf(std::string_view key) {
+  constexpr std::string_view kPrefix = "access";
+  if (key.size() <= kPrefix.size() || !EqualsIgnoringAsciiCase(key.substr(0, kPrefix.size()), kPrefix))
+    return 0;
+  const std::string_view digits = key.substr(kPrefix.size());
+  if (digits[0] == '0' || digits.size() > 9) return 0;
+  std::size_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return number;
+}
+
+bool NamesAccount(std::string_view listed_user, std::string_view given_user) {
+  while (!given_user.empty() && given_user.back() == ' ') given_user.remove_suffix(1);
+  return listed_user.size() == given_user.size() && EqualsIgnoringAsciiCase(listed_user, given_user);
+}
+
+TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& selection,
+                               std::size_t chunk_size,
+                               const std::function<void(std::string_view)>& sink) {
+  TableOutcome outcome;
+  TableWriter writer(chunk_size, sink);
+  if (!selection.user.empty()) {
+    // One account at most: the first section of its name, which the table
+    // is made from as it is read.
+    const bool read = ListAccounts(source, kReadChunk, [&](std::string_view user,
+                                                            const std::vector<ListedKey>& keys) {
+      if (!NamesAccount(user, selection.user)) return true;
+      outcome.user_found = true;
+      if (!Selected(selection, user, keys)) return false;
+      writer.Header(HighestAccess(keys, outcome.higher_access_left_out));
+      writer.Row(user, keys);
+      outcome.rows = 1;
+      return false;
+    });
+    if (!read) {
+      outcome.utf16 = true;
+      return outcome;
+    }
+    // Found but of another group: the header alone. Not found: nothing, the
+    // caller refuses the run.
+    if (outcome.user_found && outcome.rows == 0) writer.Header(0);
+    writer.Finish();
+    return outcome;
+  }
+
+  std::size_t highest = 0;
+  const bool read = ListAccounts(source, kReadChunk, [&](std::string_view user,
+                                                          const std::vector<ListedKey>& keys) {
+    if (Selected(selection, user, keys))
+      highest = std::max(highest, HighestAccess(keys, outcome.higher_access_left_out));
+    return true;
+  });
+  if (!read) {
+    outcome.utf16 = true;
+    return outcome;
+  }
+  writer.Header(highest);
+  ListAccounts(source, kReadChunk, [&](std::string_view user, const std::vector<ListedKey>& keys) {
+    if (!Selected(selection, user, keys)) return true;
+    writer.Row(user, keys);
+    ++outcome.rows;
+    return true;
+  });
+  writer.Finish();
+  return outcome;
+}
+
+AccountLookup ReadAccountKey(const IniSource& source, std::string_view user,
+                             std::string_view key, std::string& value) {
+  bool found = false;
+  value.clear();
+  const bool read = ListAccounts(source, kReadChunk, [&](std::string_view listed_user,
+                                                          const std::vector<ListedKey>& keys) {
+    if (!NamesAccount(listed_user, user)) return true;
+    found = true;
+    value = ValueOf(keys, key);
+    return false;
+  });
+  if (!read) return AccountLookup::kUtf16;
+  return found ? AccountLookup::kFound : AccountLookup::kMissing;
+}
