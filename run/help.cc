@@ -15,14 +15,16 @@ constexpr const char kVersion[] = TARVEX_VERSION;
 
 constexpr const char* kHelpHead[] = {
     "tarvex adds, changes or deletes one account per run, or many listed in a",
-    "batch file, in the INI file that holds a file server's accounts.",
+    "batch file, in the INI file that holds a file server's accounts; it also",
+    "lists them and verifies passwords.",
     "",
     "Usage: tarvex -m<mode> -u<user> [option...]",
     "       tarvex --help | -? | /?    this text",
     "       tarvex --version           the version",
     "",
     "Options: a letter in either case, its value straight after it.",
-    "  -m<mode>          a add, c change, d delete (the first letter counts)",
+    "  -m<mode>          a add, c change, d delete, l list, v verify a",
+    "                    password (the first letter counts)",
     "  -u<user>          the user name: the account is the section [USER=user]",
     "  -p<password>      the password, encoded before it is stored; other users",
     "                    can see it while the run lasts: prefer -s",
@@ -69,6 +71,19 @@ constexpr const char* kHelpOptionsRest[] = {
     "owner, tried first:",
 };
 
+// After the batch recipe.
+constexpr const char* kHelpReading[] = {
+    "",
+    "Listing (-ml): the accounts as CSV on standard output, a header row",
+    "(User, the keys in the order they are written, access1 to the highest",
+    "accessN), then one row per account in file order, values as the server",
+    "reads them, never the password; -u<user> lists one account (108 when",
+    "there is none), -g<group> the accounts of one group.",
+    "Verifying (-mv -u<user> with -p or -s): \"Password Verified\" and 0 when",
+    "the password is the stored one, 109 when not, 108 without the account.",
+    "Neither writes the account file or takes its lock. For example:",
+};
+
 constexpr const char* kHelpStatuses[] = {
     "",
     "Exit statuses:",
@@ -98,6 +113,8 @@ std::vector<std::string> HelpLines(std::string_view executable_path) {
   lines.push_back(std::string("                    d remove, p inherit ") + kHelpAccessExample);
   lines.insert(lines.end(), std::begin(kHelpOptionsRest), std::end(kHelpOptionsRest));
   lines.insert(lines.end(), HelpBatchRecipe().begin(), HelpBatchRecipe().end());
+  lines.insert(lines.end(), std::begin(kHelpReading), std::end(kHelpReading));
+  lines.insert(lines.end(), HelpReadingRecipe().begin(), HelpReadingRecipe().end());
   lines.insert(lines.end(), std::begin(kHelpStatuses), std::end(kHelpStatuses));
   for (const RefusalRow& row : RefusalTable())
     lines.push_back("  " + std::to_string(row.code) + "  " + std::string(row.message));

@@ -11,6 +11,10 @@ extern const char kHelpAccessExample[];
 // owner, tried first:": the commands of the system's own shells.
 std::span<const char* const> HelpBatchRecipe();
 
+// After the reading modes' passage: listing and verifying in the system's
+// own shells.
+std::span<const char* const> HelpReadingRecipe();
+
 // After the files: line ends and exit statuses as scripts see them, the
 // stored password, and where the manual is.
 std::span<const char* const> HelpClosing();

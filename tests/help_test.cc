@@ -58,12 +58,13 @@ TEST_F(HelpTest, EachHelpWordPrintsTheHelpAndSucceeds) {
           "  -s ", "  -g<group>", "  -h<directory>", "  -e<yes/no>", "  -x<yes/no>",
           "  -r<yes/no>", "  -n<yes/no>", "  -o<yes/no>", "  -f<file>", "  -a<path,rights>",
           "  -i<file>", "  -b<file>", "  -t ", "  -q ", "  -l ", "  -w ",
-          "Batch file (-b): ",
+          "Batch file (-b): ", "Listing (-ml): ",
           "  101  INI File Not Found", "  102  No username specified",
           "  103  User Already Exists", "  104  Bad Mode Parameter - Mode not supported.",
           "  105  Bad Parameter - Character not allowed.",
           "  106  Bad Parameter - Password not usable.",
-          "  107  Bad Parameter - Batch not usable.", "  217  ", "Manual: "}) {
+          "  107  Bad Parameter - Batch not usable.", "  108  User Not Found",
+          "  109  Password Does Not Match", "  217  ", "Manual: "}) {
       EXPECT_TRUE(HasLineStarting(lines, start)) << start;
     }
     // The files of this very copy of the tool.

@@ -12,6 +12,11 @@ constexpr const char* kBatchRecipe[] = {
     "  tarvex -baccounts.batch -t && tarvex -baccounts.batch",
 };
 
+constexpr const char* kReadingRecipe[] = {
+    "  tarvex -ml -gstaff >staff.csv",
+    "  tarvex -mv -ujoe -s -q && echo \"the password is joe's\"",
+};
+
 constexpr const char* kClosing[] = {
     "Every line the tool writes on standard output ends in CR LF, on Linux",
     "too: scripts compare its output after | tr -d '\\r'.",
@@ -27,4 +32,5 @@ constexpr const char* kClosing[] = {
 }  // namespace
 
 std::span<const char* const> HelpBatchRecipe() { return kBatchRecipe; }
+std::span<const char* const> HelpReadingRecipe() { return kReadingRecipe; }
 std::span<const char* const> HelpClosing() { return kClosing; }

@@ -29,6 +29,13 @@ constexpr const char* kBatchRecipe[] = {
     "  $LASTEXITCODE",
 };
 
+constexpr const char* kReadingRecipe[] = {
+    "  .\\tarvex.exe -ml | ConvertFrom-Csv | Where-Object Enable -eq NO",
+    "  .\\tarvex.exe -ml -gstaff | Set-Content staff.csv",
+    "  .\\tarvex.exe -mv -ujoe -s -q",
+    "  if ($LASTEXITCODE -eq 0) { \"the password is joe's\" }",
+};
+
 constexpr const char* kClosing[] = {
     "Every line the tool writes on standard output ends in CR LF. Scripts",
     "read the exit status from %ERRORLEVEL% (cmd.exe) or $LASTEXITCODE",
@@ -45,4 +52,5 @@ constexpr const char* kClosing[] = {
 }  // namespace
 
 std::span<const char* const> HelpBatchRecipe() { return kBatchRecipe; }
+std::span<const char* const> HelpReadingRecipe() { return kReadingRecipe; }
 std::span<const char* const> HelpClosing() { return kClosing; }

@@ -19,6 +19,8 @@ TEST_F(PosixHelpTest, TheRecipesAreForAPosixShell) {
       {"a batch from a CSV", "\r\n  awk -F, '{ printf ", true},
       {"trying it first", "\r\n  tarvex -baccounts.batch -t && tarvex -baccounts.batch\r\n", true},
       {"checking a password", "\r\n  perl -e 'print crypt(", true},
+      {"listing a group", "\r\n  tarvex -ml -gstaff >staff.csv\r\n", true},
+      {"verifying a password", "\r\n  tarvex -mv -ujoe -s -q && echo ", true},
       {"an access entry", " p inherit (-a/srv/files/joe,RWLCD)\r\n", true},
       {"the manual", "\r\nManual: man tarvex (Linux)", true},
       {"no cmd.exe", "%ERRORLEVEL%", false},
