@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -26,25 +27,67 @@ class SectionReader {
   const std::vector<ListedKey>& Read(std::string_view body) {
     keys_.clear();
     names_.clear();
-    index_.clear();
-    for (std::size_t pos = 0; pos < body.size();) {
-      const IniLineSpan span = LineAt(body, pos);
-      pos = span.end;
-      const IniLine line = ParseIniLine(body.substr(span.start, span.content_end - span.start));
-      if (line.kind != IniLineKind::kKey) continue;
-      const std::size_t known = Find(line.name);
-      if (known == kNone) {
-        const std::string_view value = ReadIniValue(line.raw_value);
-        Add(line.name, value.empty() ? kNotSet : keys_.size());
-        if (!value.empty()) keys_.push_back({line.name, value});
-      } else if (names_[known].key != kNotSet) {
-        keys_[names_[known].key].name = line.name;
-      }
+    if (!index_.empty()) index_.clear();
+    const char* const start = body.data();
+    const char* const end = start + body.size();
+    // The next LF and the next CR at or after the line's start (end when
+    // there is none), each looked for again only once the line passed it:
+    // one memchr over each stretch, however the lines end.
+    const char* lf = nullptr;
+    const char* cr = nullptr;
+    for (const char* line = start; line < end;) {
+      if (lf == nullptr || lf < line) lf = NextOf(line, end, '\n');
+      if (cr == nullptr || cr < line) cr = NextOf(line, end, '\r');
+      const char* const line_end = cr < lf ? cr : lf;
+      const char* const next =
+          line_end == end ? end : line_end + (line_end == cr && cr + 1 == lf ? 2 : 1);
+      ReadLine(std::string_view(line, static_cast<std::size_t>(line_end - line)));
+      line = next;
     }
     return keys_;
   }
 
+  // Only keys whose names start with one of these, letter case ignored,
+  // are read; all when there are none.
+  void ReadOnly(std::span<const std::string_view> prefixes) { prefixes_ = prefixes; }
+
  private:
+  bool Wanted(std::string_view name) const {
+    if (prefixes_.empty()) return true;
+    for (const std::string_view prefix : prefixes_)
+      if (name.size() >= prefix.size() && EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix))
+        return true;
+    return false;
+  }
+
+  static const char* NextOf(const char* from, const char* end, char byte) {
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found == nullptr ? end : static_cast<const char*>(found);
+  }
+
+  // One line, without its line break, as ParseIniLine and ReadIniValue
+  // read it.
+  void ReadLine(std::string_view line) {
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == ';' || line[first] == '[') return;
+    const void* at = std::memchr(line.data() + first, '=', line.size() - first);
+    if (at == nullptr) return;
+    const std::size_t equals = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+    std::size_t name_end = equals;
+    while (name_end > first && IsBlank(line[name_end - 1])) --name_end;
+    const std::string_view name = line.substr(first, name_end - first);
+    if (!Wanted(name)) return;
+    const std::size_t known = Find(name);
+    if (known == kNone) {
+      const std::string_view value = ReadIniValue(line.substr(equals + 1));
+      Add(name, value.empty() ? kNotSet : keys_.size());
+      if (!value.empty()) keys_.push_back({name, value});
+    } else if (names_[known].key != kNotSet) {
+      keys_[names_[known].key].name = name;
+    }
+  }
+
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kNotSet = static_cast<std::size_t>(-2);
   // Sections with up to this many distinct key names are searched in
@@ -79,6 +122,7 @@ class SectionReader {
   std::vector<ListedKey> keys_;
   std::vector<Name> names_;
   std::unordered_map<std::string, std::size_t> index_;  // lower-cased name -> names_
+  std::span<const std::string_view> prefixes_;
 };
 
 // A set of names, letter case ignored, that takes each name once: open
@@ -151,7 +195,10 @@ class NameSet {
 // account's first section.
 class AccountLister {
  public:
-  explicit AccountLister(const AccountVisitor& visit) : visit_(visit) {}
+  AccountLister(const AccountVisitor& visit, std::span<const std::string_view> key_prefixes)
+      : visit_(visit) {
+    reader_.ReadOnly(key_prefixes);
+  }
 
   // Returns false once the visitor has ended the listing.
   bool Feed(std::string_view chunk) {
@@ -244,7 +291,8 @@ class AccountLister {
 
 }  // namespace
 
-bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit) {
+bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit,
+                  std::span<const std::string_view> key_prefixes) {
   std::vector<char> buffer(chunk_size);
   std::uint64_t offset = 0;
   // The file's first bytes decide whether it is UTF-16 before any is read
@@ -258,7 +306,7 @@ bool ListAccounts(const IniSource& source, std::size_t chunk_size, const Account
   }
   if (LooksLikeUtf16(head)) return false;
 
-  AccountLister lister(visit);
+  AccountLister lister(visit, key_prefixes);
   if (!lister.Feed(head)) return true;
   for (;;) {
     const std::size_t got = source(offset, buffer.data(), buffer.size());

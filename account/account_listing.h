@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,4 +37,8 @@ using AccountVisitor =
 // Returns false, having called nothing, when the file is UTF-16 (see
 // utf16_text.h), which the server does not read as 8-bit text; true
 // otherwise, also when visit ended the listing.
-bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit);
+// When key_prefixes is not empty, only the keys whose names start with one
+// of them, letter case ignored, are read and given to visit (a caller that
+// needs no others reads faster); they are read exactly as with none.
+bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit,
+                  std::span<const std::string_view> key_prefixes = {});

@@ -228,6 +228,42 @@ TEST(ListAccounts, RandomFilesAsTheReferenceReadsThem) {
   }
 }
 
+// A listing of only some keys gives the full listing's keys of those names,
+// as they are, in the same order.
+TEST(ListAccounts, OnlyKeysOfTheNamesAskedFor) {
+  static constexpr std::string_view kPrefixes[] = {"gr", "K"};
+  const auto wanted = [](std::string_view name) {
+    const std::string lower = AsciiLower(name);
+    return lower.rfind("gr", 0) == 0 || lower.rfind("k", 0) == 0;
+  };
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 1000; ++round) {
+    const std::string text = RandomFile(random);
+    SCOPED_TRACE("round " + std::to_string(round) + "\nfile: " + ::testing::PrintToString(text));
+    std::vector<std::string> expected;
+    ListAccounts(SourceOver(text), 64 * 1024, [&](std::string_view user,
+                                                  const std::vector<ListedKey>& keys) {
+      std::vector<ListedKey> kept;
+      for (const ListedKey& key : keys)
+        if (wanted(key.name)) kept.push_back(key);
+      expected.push_back(std::string(user) + ": " + Joined(kept));
+      return true;
+    });
+    for (const std::size_t chunk : kChunkSizes) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      std::vector<std::string> accounts;
+      ListAccounts(
+          SourceOver(text), chunk,
+          [&](std::string_view user, const std::vector<ListedKey>& keys) {
+            accounts.push_back(std::string(user) + ": " + Joined(keys));
+            return true;
+          },
+          kPrefixes);
+      ASSERT_EQ(accounts, expected);
+    }
+  }
+}
+
 // Sections of many keys, where the names are looked up through a table:
 // the first value of each, spelled as its last line, in first-seen order.
 TEST(ListAccounts, ManyKeysReadAsTheStoreReadsThem) {

@@ -1,45 +1,25 @@
-// Lists every account of an account file as CSV on standard output, the way
-// a listing reads it (64 KiB at a time) and writes it: the benchmark's
-// stand-in for a listing run.
+// Lists every account of an account file as CSV on standard output through
+// the listing run's own table code (run/account_table.h), without the rest
+// of the tool: the benchmark's measure of the listing alone.
 //   list_driver FILE
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "account/account_listing.h"
-#include "platform/ascii_case.h"
-#include "run/csv_text.h"
+#include "run/account_table.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::FILE* file = std::fopen(argv[1], "rb");
   if (file == nullptr) return 1;
-  // The listing reads the file once, in order: the offset is where the
-  // stream stands.
-  const IniSource source = [file](std::uint64_t, char* buffer, std::size_t size) {
+  // The table reads the file from the start twice: the offset says where.
+  const IniSource source = [file](std::uint64_t offset, char* buffer, std::size_t size) {
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return std::size_t{0};
     return std::fread(buffer, 1, size, file);
   };
-  static const std::vector<std::string> kColumns = {
-      "User", "Group", "Homedir", "Enable", "HideHidden", "RelPaths", "AlwaysAllowLogin",
-      "OneLoginPerIP", "LoginMesFile", "access1", "access2"};
-  std::string out;
-  AppendCsvRow(out, kColumns);
-  std::vector<std::string> row(kColumns.size());
-  ListAccounts(source, 64 * 1024, [&](std::string_view user, const std::vector<ListedKey>& keys) {
-    row[0] = user;
-    for (std::size_t i = 1; i < kColumns.size(); ++i) row[i].clear();
-    for (const ListedKey& key : keys) {
-      for (std::size_t i = 1; i < kColumns.size(); ++i)
-        if (EqualsIgnoringAsciiCase(key.name, kColumns[i])) row[i] = key.value;
-    }
-    AppendCsvRow(out, row);
-    if (out.size() >= 64 * 1024) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      out.clear();
-    }
-    return true;
+  WriteAccountTable(source, {}, 256 * 1024, [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
   });
-  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fclose(file);
   return 0;
 }

@@ -17,12 +17,51 @@ constexpr std::size_t kReadChunk = 256 * 1024;
 
 constexpr std::size_t kKeyColumns = std::size(kListedKeys);
 
-// The column of a listed key among kListedKeys, or kKeyColumns.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+// The column of a listed key among kListedKeys, or kKeyColumns. The keys'
+// lengths differ but for two: the length picks the one to compare with.
 std::size_t KeyColumnOf(std::string_view name) {
-  for (std::size_t i = 0; i < kKeyColumns; ++i)
-    if (name.size() == kListedKeys[i].size() && EqualsIgnoringAsciiCase(name, kListedKeys[i]))
-      return i;
-  return kKeyColumns;
+  std::size_t column = kKeyColumns;
+  switch (name.size()) {
+    case 5: column = 0; break;                                        // Group
+    case 7: column = 1; break;                                        // Homedir
+    case 6: column = 2; break;                                        // Enable
+    case 10: column = 3; break;                                       // HideHidden
+    case 8: column = 4; break;                                        // RelPaths
+    case 16: column = 5; break;                                       // AlwaysAllowLogin
+    case 13: column = 6; break;                                       // OneLoginPerIP
+    case 12: column = 7; break;                                       // LoginMesFile
+    default: return kKeyColumns;
+  }
+  return EqualsIgnoringAsciiCase(name, kListedKeys[column]) ? column : kKeyColumns;
+}
+
+// Appends the field as AppendCsvField does, without looking at it twice
+// where the answer is plain: a field with none of the bytes that may call
+// for quotes is appended as it is, and one that holds a comma or a line
+// break but no quote is appended in quotes as it is. Blanks matter at the
+// ends only, a byte-order mark at the start only.
+void AppendField(std::string& text, std::string_view field) {
+  if (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back()) || field.front() == '\xef')) {
+    AppendCsvField(text, field);
+    return;
+  }
+  bool separator = false;
+  for (const char c : field) {
+    if (c == '"') {
+      AppendCsvField(text, field);
+      return;
+    }
+    separator = separator || c == ',' || c == '\r' || c == '\n';
+  }
+  if (!separator) {
+    text.append(field);
+    return;
+  }
+  text += '"';
+  text.append(field);
+  text += '"';
 }
 
 // The value of the key the account lists under that name, empty when none.
@@ -79,14 +118,14 @@ class TableWriter {
       const std::size_t column = KeyColumnOf(key.name);
       if (column < kKeyColumns) columns[column] = key.value;
     }
-    AppendCsvField(text_, user);
+    AppendField(text_, user);
     for (const std::string_view value : columns) {
       text_ += ',';
-      AppendCsvField(text_, value);
+      AppendField(text_, value);
     }
     for (const std::string_view value : access_) {
       text_ += ',';
-      AppendCsvField(text_, value);
+      AppendField(text_, value);
     }
     EndRow();
   }
@@ -158,13 +197,18 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
     return outcome;
   }
 
+  // The first reading needs the access keys alone, and the group to choose
+  // by.
+  static constexpr std::string_view kAccessAndGroup[] = {"access", "Group"};
   std::size_t highest = 0;
-  const bool read = ListAccounts(source, kReadChunk, [&](std::string_view user,
-                                                          const std::vector<ListedKey>& keys) {
-    if (Selected(selection, user, keys))
-      highest = std::max(highest, HighestAccess(keys, outcome.higher_access_left_out));
-    return true;
-  });
+  const bool read = ListAccounts(
+      source, kReadChunk,
+      [&](std::string_view user, const std::vector<ListedKey>& keys) {
+        if (Selected(selection, user, keys))
+          highest = std::max(highest, HighestAccess(keys, outcome.higher_access_left_out));
+        return true;
+      },
+      std::span(kAccessAndGroup, selection.group.empty() ? 1 : 2));
   if (!read) {
     outcome.utf16 = true;
     return outcome;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/csv_text.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,27 @@ TEST(AccountTable, PiecesAndTheAccessLimit) {
   EXPECT_EQ(whole.substr(whole.find("\r\n") - 11, 13), ",access1000\r\n");
   EXPECT_EQ(whole.substr(whole.size() - 8), ",/near\r\n");
   EXPECT_EQ(sizes.size(), 1u);
+}
+
+// Each field is written exactly as the CSV writer writes it.
+TEST(AccountTable, FieldsAsTheCsvWriterWritesThem) {
+  const std::vector<std::string> values = {
+      "plain", "a b", "x,y", "q\"r", "\" lead\"", "\"trail\t\"", "\xef\xbb\xbf" "bom",
+      "\xef" "x", "tab\tin", "\"'\"", "C:\\my \"files\",RW"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    const std::string ini = "[USER=u]\r\nGroup=" + value + "\r\n";
+    std::string text;
+    WriteAccountTable(SourceOver(ini), {}, 1, [&](std::string_view piece) { text.append(piece); });
+    std::string expected = "u,";
+    // The value as the server reads it: one pair of outer quotes removed.
+    std::string_view read = value;
+    if (read.size() >= 2 && read.front() == '"' && read.back() == '"')
+      read = read.substr(1, read.size() - 2);
+    AppendCsvField(expected, read);
+    expected += ",,,,,,,\r\n";
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), expected);
+  }
 }
 
 TEST(AccountTable, TheKeyOfOneAccount) {
