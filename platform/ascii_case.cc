@@ -14,10 +14,3 @@ std::string AsciiUpper(std::string_view text) {
   std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpperChar);
   return upper;
 }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) return false;
-  return true;
-}

@@ -17,4 +17,10 @@ std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 
 // True when a and b differ at most in the letter case of ASCII letters.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Defined here: the listing compares names with it for every line it reads.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) return false;
+  return true;
+}

@@ -37,6 +37,19 @@ std::size_t KeyColumnOf(std::string_view name) {
   return EqualsIgnoringAsciiCase(name, kListedKeys[column]) ? column : kKeyColumns;
 }
 
+// What a byte of a field may call for, as AppendCsvField quotes: a comma or
+// a line break, quotes; a quote, quotes and doubling.
+enum FieldByte : unsigned char { kPlainByte = 0, kSeparatorByte = 1, kQuoteByte = 2 };
+
+constexpr std::array<unsigned char, 256> kFieldBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  bytes[static_cast<unsigned char>(',')] = kSeparatorByte;
+  bytes[static_cast<unsigned char>('\r')] = kSeparatorByte;
+  bytes[static_cast<unsigned char>('\n')] = kSeparatorByte;
+  bytes[static_cast<unsigned char>('"')] = kQuoteByte;
+  return bytes;
+}();
+
 // Appends the field as AppendCsvField does, without looking at it twice
 // where the answer is plain: a field with none of the bytes that may call
 // for quotes is appended as it is, and one that holds a comma or a line
@@ -47,21 +60,17 @@ void AppendField(std::string& text, std::string_view field) {
     AppendCsvField(text, field);
     return;
   }
-  bool separator = false;
-  for (const char c : field) {
-    if (c == '"') {
-      AppendCsvField(text, field);
-      return;
-    }
-    separator = separator || c == ',' || c == '\r' || c == '\n';
-  }
-  if (!separator) {
+  unsigned char found = kPlainByte;
+  for (const char c : field) found |= kFieldBytes[static_cast<unsigned char>(c)];
+  if (found == kPlainByte) {
     text.append(field);
-    return;
+  } else if (found == kSeparatorByte) {
+    text += '"';
+    text.append(field);
+    text += '"';
+  } else {
+    AppendCsvField(text, field);
   }
-  text += '"';
-  text.append(field);
-  text += '"';
 }
 
 // The value of the key the account lists under that name, empty when none.
