@@ -96,10 +96,10 @@ void ProtectPasswordParameters(const std::vector<std::string>& parameters) {
   }
 }
 
-void ReadInputPassword() {
+void ReadInputPassword(PasswordEntries entries) {
   if (!Run.OptionList.ValueOf("-p").empty())
     Refuse("-s and -p both give a password; give it one way only");
-  if (!StandardInputIsTerminal()) {
+  if (!StandardInputIsTerminal() || entries == PasswordEntries::kOnce) {
     held_length = ReadEntry(kFirstPrompt, held);
     is_held = was_read = true;
     return;

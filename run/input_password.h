@@ -18,15 +18,20 @@ inline constexpr std::size_t kInputPasswordLimit = 511;
 // parameters are parsed and before anything else the run does.
 void ProtectPasswordParameters(const std::vector<std::string>& parameters);
 
+// How many entries a terminal asks for: a password to be stored is typed
+// twice, so that a slip of a key is not stored; one to be checked, once.
+enum class PasswordEntries { kTwice, kOnce };
+
 // Reads the password from standard input: one line, or at a terminal two
 // entries typed with the echo off, which must match; when they do not, the
-// terminal says so and both are asked for again, three times in all. Every
+// terminal says so and both are asked for again, three times in all (one
+// entry, once, with PasswordEntries::kOnce). Every
 // entry that is not kept is wiped at once. Refuses the run with 106 through
 // UsageAndHalt, the cause on standard error, when "-p" gives a password too,
 // when the input ends or the line is empty, when the line is longer than
 // kInputPasswordLimit or holds a byte 0, and when the entries differ the
 // third time.
-void ReadInputPassword();
+void ReadInputPassword(PasswordEntries entries = PasswordEntries::kTwice);
 
 // True from a successful ReadInputPassword until the password is encoded or
 // wiped.

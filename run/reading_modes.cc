@@ -96,7 +96,7 @@ void VerifyAccountPassword(const Operation& operation) {
   // neither would tell anything.
   if (FindPasswordVerifier() == nullptr)
     RefuseOperation(operation, kExitBadPassword, "the password library cannot verify passwords", "");
-  if (Run.PasswordInputSwitch) ReadInputPassword();
+  if (Run.PasswordInputSwitch) ReadInputPassword(PasswordEntries::kOnce);
 
   std::string stored;
   AccountLookup lookup;

@@ -329,6 +329,20 @@ TEST_F(PasswordInputTest, AtATerminalThePasswordIsTypedTwiceWithoutEcho) {
   EXPECT_TRUE(PasswordVerifies("S3cret!", StoredPassword("jdoe")));
 }
 
+// A password to verify is typed once.
+TEST_F(PasswordInputTest, AtATerminalAPasswordToVerifyIsTypedOnce) {
+  WriteFile("vellum.ini", "");
+  ASSERT_EQ(RunTarvex({"-ma", "-ujdoe", "-pS3cret!"}).status, 0);
+  TerminalRun run(Tool(), {"-mv", "-ujdoe", "-s"}, Dir(), Path("out"));
+  ASSERT_TRUE(run.WaitFor("Password: ")) << run.Shown();
+  EXPECT_FALSE(run.EchoOn());
+  run.Type("S3cret!\r");
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_TRUE(run.EchoOn());
+  EXPECT_EQ(run.Shown(), "Password: \r\n");
+  EXPECT_EQ(ReadFile("out"), "Password Verified\r\n");
+}
+
 TEST_F(PasswordInputTest, AtATerminalARefusalPutsTheEchoBack) {
   const std::string before = "[USER=jdoe]\r\nGroup=staff\r\ntarvex=1\r\n";
   struct {
