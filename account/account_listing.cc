@@ -55,7 +55,8 @@ class SectionReader {
   bool Wanted(std::string_view name) const {
     if (prefixes_.empty()) return true;
     for (const std::string_view prefix : prefixes_)
-      if (name.size() >= prefix.size() && EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix))
+      if (name.size() >= prefix.size() &&
+          EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix))
         return true;
     return false;
   }

@@ -56,7 +56,8 @@ constexpr std::array<unsigned char, 256> kFieldBytes = [] {
 // break but no quote is appended in quotes as it is. Blanks matter at the
 // ends only, a byte-order mark at the start only.
 void AppendField(std::string& text, std::string_view field) {
-  if (!field.empty() && (IsBlank(field.front()) || IsBlank(field.back()) || field.front() == '\xef')) {
+  if (!field.empty() &&
+      (IsBlank(field.front()) || IsBlank(field.back()) || field.front() == '\xef')) {
     AppendCsvField(text, field);
     return;
   }
@@ -83,7 +84,8 @@ std::string_view ValueOf(const std::vector<ListedKey>& keys, std::string_view na
 bool Selected(const AccountSelection& selection, std::string_view user,
               const std::vector<ListedKey>& keys) {
   if (!selection.user.empty() && !NamesAccount(user, selection.user)) return false;
-  return selection.group.empty() || EqualsIgnoringAsciiCase(ValueOf(keys, "Group"), selection.group);
+  return selection.group.empty() ||
+         EqualsIgnoringAsciiCase(ValueOf(keys, "Group"), selection.group);
 }
 
 // The highest access number of the account's keys up to kMaxListedAccess;
@@ -160,7 +162,8 @@ class TableWriter {
 
 std::size_t AccessNumberOf(std::string_view key) {
   constexpr std::string_view kPrefix = "access";
-  if (key.size() <= kPrefix.size() || !EqualsIgnoringAsciiCase(key.substr(0, kPrefix.size()), kPrefix))
+  if (key.size() <= kPrefix.size() ||
+      !EqualsIgnoringAsciiCase(key.substr(0, kPrefix.size()), kPrefix))
     return 0;
   const std::string_view digits = key.substr(kPrefix.size());
   if (digits[0] == '0' || digits.size() > 9) return 0;
@@ -174,7 +177,8 @@ std::size_t AccessNumberOf(std::string_view key) {
 
 bool NamesAccount(std::string_view listed_user, std::string_view given_user) {
   while (!given_user.empty() && given_user.back() == ' ') given_user.remove_suffix(1);
-  return listed_user.size() == given_user.size() && EqualsIgnoringAsciiCase(listed_user, given_user);
+  return listed_user.size() == given_user.size() &&
+         EqualsIgnoringAsciiCase(listed_user, given_user);
 }
 
 TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& selection,

@@ -60,7 +60,8 @@ void RefuseUnusableUser(const Operation& operation, const std::string& user) {
   AccountRequest request;
   request.mode = AccountMode::kDelete;
   request.user = user;
-  const RequestRefusal refusal = RefusalOf(request, [](std::string_view) { return std::string("-u"); });
+  const RequestRefusal refusal =
+      RefusalOf(request, [](std::string_view) { return std::string("-u"); });
   if (refusal.code != 0) RefuseOperation(operation, refusal.code, refusal.detail, "");
 }
 
@@ -95,7 +96,8 @@ void VerifyAccountPassword(const Operation& operation) {
   // Asked before the password is read and the file scanned: without it,
   // neither would tell anything.
   if (FindPasswordVerifier() == nullptr)
-    RefuseOperation(operation, kExitBadPassword, "the password library cannot verify passwords", "");
+    RefuseOperation(operation, kExitBadPassword, "the password library cannot verify passwords",
+                    "");
   if (Run.PasswordInputSwitch) ReadInputPassword(PasswordEntries::kOnce);
 
   std::string stored;
@@ -106,7 +108,8 @@ void VerifyAccountPassword(const Operation& operation) {
   }
   PasswordCheck check = PasswordCheck::kNoMatch;
   if (lookup == AccountLookup::kFound && !stored.empty())
-    check = Run.PasswordInputSwitch ? CheckInputPassword(stored) : CheckPassword(typed.c_str(), stored);
+    check = Run.PasswordInputSwitch ? CheckInputPassword(stored)
+                                    : CheckPassword(typed.c_str(), stored);
   WipeInputPassword();
   WipeSecret(typed.data(), typed.size());
   if (lookup == AccountLookup::kUtf16) RefuseUtf16();

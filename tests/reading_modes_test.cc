@@ -42,7 +42,8 @@ TEST_F(ReadingModesTest, TheListShowsTheAccountsAsTheServerReadsThem) {
        "[USER=a b]\r\nGroup=x,y\r\nHomedir=C:\\my \"files\"\r\nLoginMesFile=\" motd \"\r\n"
        "[USER= c ]\r\nGroup=\t plain \t\r\n",
        {"-ml"},
-       kHeader + "\r\na b,\"x,y\",\"C:\\my \"\"files\"\"\",,,,,,\" motd \"\r\n\" c\",plain,,,,,,,\r\n"},
+       kHeader + "\r\na b,\"x,y\",\"C:\\my \"\"files\"\"\",,,,,,\" motd \"\r\n"
+                 "\" c\",plain,,,,,,,\r\n"},
       {"the first section of a name and the first copy of a key",
        "[USER=bob]\r\nGroup=first\r\ngroup=second\r\n[user=BOB]\r\nGroup=third\r\n"
        "Homedir=/x\r\n",
