@@ -170,6 +170,16 @@ TEST_F(ReadingModesTest, RefusalsOfTheList) {
   }
 }
 
+// One stray access number would widen every row: keys numbered above 1000
+// get no column, and standard error says so.
+TEST_F(ReadingModesTest, AccessKeysAboveTheLimitGetNoColumn) {
+  WriteFile("vellum.ini", "[USER=a]\r\naccess1001=/far\r\naccess2=/near\r\n");
+  const ToolResult result = RunTarvex({"-ml"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kHeader + ",access1,access2\r\na,,,,,,,,,,/near\r\n");
+  EXPECT_EQ(result.err, "tarvex: warning: access keys numbered above 1000 are not listed\n");
+}
+
 TEST_F(ReadingModesTest, TheFileIsReadOnlyAsAnUpdateReadsIt) {
   struct {
     const char* label;
