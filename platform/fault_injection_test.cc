@@ -279,6 +279,54 @@ TEST_F(SystemCallFaultTest, TheCheckOfATestRunSeesAFileChangedSinceTheLock) {
 // Reading a batch, each call failed in turn: the batch is refused with the
 // system's reason, or read whole where the failed call changes nothing (the
 // close of what was read); never read in part.
+// A run that only reads the account file (a list, a password check): a
+// failed call ends it with 217, or the file is read whole; either way the
+// file is as it was and nothing is made beside it.
+TEST_F(SystemCallFaultTest, EachCallOfReadingTheAccountFileFailedInTurnEndsTheRunOrReadsItWhole) {
+  const std::string text = kOld;
+  WriteFile("vellum.ini", text);
+  const auto read_whole = [this](std::string& bytes) {
+    held_.file = OpenAccountFileForReading(Path("vellum.ini"));
+    ASSERT_NE(held_.file, nullptr);
+    char buffer[16];
+    for (std::uint64_t at = 0;;) {
+      const std::size_t got = ReadAccountFile(*held_.file, at, buffer, sizeof buffer);
+      if (got == 0) break;
+      bytes.append(buffer, got);
+      at += got;
+    }
+    CloseAccountFile(std::exchange(held_.file, nullptr));
+  };
+  std::string bytes;
+  seam_.FailCall(0);
+  read_whole(bytes);
+  ASSERT_EQ(bytes, text);
+  const std::vector<std::string> calls = seam_.Calls();
+  ASSERT_FALSE(calls.empty());
+  for (long n = 1; n <= static_cast<long>(calls.size()); ++n) {
+    seam_.FailCall(n);
+    bytes.clear();
+    int status = -1;
+    try {
+      read_whole(bytes);
+    } catch (const ProcessEnded& ended) {
+      status = ended.status;
+    }
+    held_.Release();
+    const std::string failed = seam_.FailedCall();
+    SCOPED_TRACE("call " + std::to_string(n) + " failed: " + failed);
+    ASSERT_EQ(failed, calls[static_cast<std::size_t>(n - 1)]);
+    if (status == -1) {
+      EXPECT_EQ(kMustEnd.count(failed), 0u) << "a failure was taken for success";
+      EXPECT_EQ(bytes, text);
+    } else {
+      EXPECT_EQ(status, 217);
+    }
+    EXPECT_EQ(ReadFile("vellum.ini"), text);
+    EXPECT_EQ(ListDir(), std::vector<std::string>{"vellum.ini"});
+  }
+}
+
 TEST_F(SystemCallFaultTest, EachCallOfReadingABatchFailedInTurnRefusesItOrReadsItWhole) {
   const std::set<std::string> must_refuse = {"open",        "fstat",       "read",
                                              "CreateFileA", "GetFileType", "ReadFile"};
