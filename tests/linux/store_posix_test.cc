@@ -192,7 +192,8 @@ TEST_F(PosixStoreTest, ALockFileReplacedByAHeldOneIsWaitedForAgain) {
 }
 
 // A wait of over a second says, once, on standard error, which file is
-// held and by which process; a quiet run says nothing. Standard output and
+// held and by which process, and what to do about it (the holder here is
+// no run of the tool); a quiet run says nothing. Standard output and
 // the exit status are those of any run.
 TEST_F(PosixStoreTest, ALongWaitNamesTheFileHeldAndItsHolder) {
   const std::string holder = "held by process " + std::to_string(getpid()) + " (";
@@ -223,7 +224,9 @@ TEST_F(PosixStoreTest, ALongWaitNamesTheFileHeldAndItsHolder) {
       EXPECT_EQ(result.err, "");
     } else {
       EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      const std::size_t second = result.err.find('\n') + 1;
+      EXPECT_EQ(result.err.substr(second, 38), "tarvex: it is not a run of tarvex: end") << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     }
   }
 }

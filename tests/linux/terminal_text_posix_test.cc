@@ -90,8 +90,8 @@ TEST_F(TerminalTextPosixTest, AHolderNamedWithEscapeSequencesIsShownEscaped) {
       << result.err;
   EXPECT_NE(result.err.find(" (\\x1b]0;own\\x07\\x0d\\x1b[2J)\n"), std::string::npos)
       << result.err;
-  for (const char c : result.err.substr(0, result.err.size() - 1))
-    EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7f')
+  for (const char c : result.err)
+    EXPECT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\n') || c == '\x7f')
         << "byte " << static_cast<int>(c) << " in " << result.err;
 }
 
