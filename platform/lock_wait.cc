@@ -30,11 +30,11 @@ LockWaitTexts LockWaitTextsOf(const LockHolder& holder, const HolderProcess& pro
     if (!process.name.empty()) named += " (" + Printable(process.name) + ")";
   }
   const std::string unnamed = holder.by_run ? "another run" : "another process";
+  const std::string who = named.empty() ? unnamed : named;
 
   LockWaitTexts texts;
-  texts.notice =
-      "tarvex: waiting for " + Printable(holder.path) + ", held by " + (named.empty() ? unnamed : named);
-  texts.given_up = (named.empty() ? unnamed : named) + " held " + held + " for over " + waited + ":";
+  texts.notice = "tarvex: waiting for " + Printable(holder.path) + ", held by " + who;
+  texts.given_up = who + " held " + held + " for over " + waited + ":";
   if (named.empty()) {
     texts.notice_hint = "tarvex: this run waits up to " + waited + " for it to be let go";
     texts.given_up_hint = "try again once it is let go";
@@ -43,9 +43,11 @@ LockWaitTexts LockWaitTextsOf(const LockHolder& holder, const HolderProcess& pro
                         "waits up to " + waited + " for it";
     texts.given_up_hint = "wait for " + named + " to end, then try again";
   } else {
-    texts.notice_hint = "tarvex: it is not a run of tarvex: end " + named + " if it should not hold " +
-                        held + "; this run waits up to " + waited + " for it to let go";
-    texts.given_up_hint = "end " + named + ", or wait for it to let go of " + held + ", then try again";
+    texts.notice_hint = "tarvex: it is not a run of tarvex: end " + named +
+                        " if it should not hold " + held + "; this run waits up to " + waited +
+                        " for it to let go";
+    texts.given_up_hint =
+        "end " + named + ", or wait for it to let go of " + held + ", then try again";
   }
   return texts;
 }

@@ -31,20 +31,22 @@ TEST(LockWaitTextsOf, NameTheHolderAndSayWhatToDo) {
     int wait_ms;
     LockWaitTexts texts;
   } const cases[] = {
-      {"another run on the lock file", {"/srv/x.ini.lock", true, {}}, {4242, "tarvex", true}, 15000,
+      {"another run on the lock file", {"/srv/x.ini.lock", true, {}}, {4242, "tarvex", true},
+       15000,
        {"tarvex: waiting for /srv/x.ini.lock, held by process 4242 (tarvex)",
         "tarvex: it is another run of tarvex, which lets go when it ends; this run waits up to 15 "
         "seconds for it",
         "process 4242 (tarvex) held the lock for over 15 seconds:",
         "wait for process 4242 (tarvex) to end, then try again"}},
-      {"another program on the lock file", {"/srv/x.ini.lock", true, {}}, {77, "flock", false}, 15000,
+      {"another program on the lock file", {"/srv/x.ini.lock", true, {}}, {77, "flock", false},
+       15000,
        {"tarvex: waiting for /srv/x.ini.lock, held by process 77 (flock)",
         "tarvex: it is not a run of tarvex: end process 77 (flock) if it should not hold the lock; "
         "this run waits up to 15 seconds for it to let go",
         "process 77 (flock) held the lock for over 15 seconds:",
         "end process 77 (flock), or wait for it to let go of the lock, then try again"}},
-      {"another program on the log, its name unread", {"/srv/tarvex.log", false, {}}, {77, "", false},
-       300,
+      {"another program on the log, its name unread", {"/srv/tarvex.log", false, {}},
+       {77, "", false}, 300,
        {"tarvex: waiting for /srv/tarvex.log, held by process 77",
         "tarvex: it is not a run of tarvex: end process 77 if it should not hold the file; this run "
         "waits up to 300 ms for it to let go",

@@ -22,7 +22,8 @@ std::vector<std::string> MissingAccountFileHints(const MissingAccountFile& facts
       // The current folder named as the style spells it: on Windows "/" is
       // no separator to the tool, and the name would be looked for beside
       // it again.
-      std::string option = "-i" + std::string(style == PathStyle::Windows ? ".\\" : "./") + facts.name;
+      const std::string here = style == PathStyle::Windows ? ".\\" : "./";
+      std::string option = "-i" + here + facts.name;
       if (option.find_first_of(" \t") != std::string::npos) option = "\"" + option + "\"";
       hints.push_back("tarvex: the current folder holds " + Printable(facts.name) +
                       ": to use it, give " + Printable(option));

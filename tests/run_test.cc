@@ -107,8 +107,8 @@ TEST_F(RunTest, RefusalsSayWhatToDoNext) {
     std::string err;
   } const cases[] = {
       {"no -i, and no file beside the tool", "", {"-ma", "-ujdoe"}, 101, MissingFileHints()},
-      {"a name without a folder that the current folder holds", "", {"-ma", "-ujdoe", "-iusers.ini"},
-       101,
+      {"a name without a folder that the current folder holds", "",
+       {"-ma", "-ujdoe", "-iusers.ini"}, 101,
        MissingFileHints("users.ini", false) +
            "tarvex: the current folder holds users.ini: to use it, give -i" + here + "users.ini\n"},
       {"a name with a folder", "", {"-ma", "-ujdoe", "-i" + elsewhere}, 101,
@@ -130,7 +130,8 @@ TEST_F(RunTest, RefusalsSayWhatToDoNext) {
     EXPECT_EQ(result.err, c.err);
   }
 
-  const ToolResult suggested = RunTarvex({"-ma", "-ujdoe", "-i" + here + "users.ini"}, Path("work"));
+  const ToolResult suggested =
+      RunTarvex({"-ma", "-ujdoe", "-i" + here + "users.ini"}, Path("work"));
   EXPECT_EQ(suggested.status, 0) << suggested.err;
   EXPECT_EQ(ReadFile("work/users.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");
 }

@@ -76,8 +76,8 @@ TEST_F(FlockHolderTest, EachCallFailedInTurnGivesTheHolderOrLessOfIt) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     SCOPED_TRACE("failing call " + std::to_string(i + 1) + ": " + calls[i]);
     const HolderProcess& answer = answers[i];
-    EXPECT_TRUE(answer.id == 0 ? answer.name.empty()
-                               : answer.id == whole.id && (answer.name == whole.name || answer.name.empty()))
+    const bool same_name = answer.name == whole.name || answer.name.empty();
+    EXPECT_TRUE(answer.id == 0 ? answer.name.empty() : answer.id == whole.id && same_name)
         << answer.id << " " << answer.name;
     EXPECT_FALSE(answer.tool_run);
   }

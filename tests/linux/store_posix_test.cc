@@ -249,8 +249,9 @@ TEST_F(PosixStoreTest, AHolderThatOutlastsTheWaitIsNamedWithWhatToDo) {
       "tarvex: waiting for " + Path("vellum.ini.lock") + ", held by " + by_program +
           "\ntarvex: it is not a run of tarvex: end " + by_program +
           " if it should not hold the lock; this run waits up to 15 seconds for it to let go\n"
-          "tarvex: " + by_program + " held the lock for over 15 seconds: " + Path("vellum.ini.lock") +
-          "\ntarvex: end " + by_program + ", or wait for it to let go of the lock, then try again\n",
+          "tarvex: " + by_program +
+          " held the lock for over 15 seconds: " + Path("vellum.ini.lock") + "\ntarvex: end " +
+          by_program + ", or wait for it to let go of the lock, then try again\n",
       "tarvex: waiting for " + Path("other.ini.lock") + ", held by " + by_run +
           "\ntarvex: it is another run of tarvex, which lets go when it ends; this run waits up to "
           "15 seconds for it\n"
