@@ -196,7 +196,12 @@ TEST_F(SystemCallFaultTest, EachCallFailedInTurnEndsTheRunAndLeavesOneWholeFile)
           EXPECT_EQ(seam_.Output().substr(0, 21), "Runtime error 217 at ");
           const std::string& reason = seam_.Errors();
           EXPECT_EQ(reason.substr(0, 8), "tarvex: ");
-          EXPECT_EQ(reason.find('\n'), reason.size() - 1) << reason;
+          // The reason, and at most one line of advice.
+          const std::size_t first_end = reason.find('\n');
+          EXPECT_TRUE(first_end == reason.size() - 1 ||
+                      (reason.compare(first_end + 1, 8, "tarvex: ") == 0 &&
+                       reason.find('\n', first_end + 1) == reason.size() - 1))
+              << reason;
           EXPECT_TRUE(now == kOld || now == change.after) << now;
           if (change.old_log != nullptr) {
             // The run-time error adds its two stamped lines to the log held

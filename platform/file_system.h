@@ -12,3 +12,9 @@
 // ends the process through the run-time error path, with the system's
 // reason (and, for a lack of rights on POSIX, whom to run as).
 bool FileExists(const std::string& name);
+
+// Whether a file (not a directory) of that name is there, as far as the
+// system tells without failing: any failure to examine it reads as no, and
+// nothing ends the process. For advice only; the run's own test is
+// FileExists.
+bool FileSeemsThere(const std::string& name);

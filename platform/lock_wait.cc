@@ -14,17 +14,43 @@ namespace {
 
 bool notice_on = false;
 
-// The notice's text: what is held, and by whom as far as is known. The
-// file's name and the holder's name are anybody's choice: a process may
-// name itself with escape sequences meant for the terminal of whoever
-// waits.
-std::string Notice(const LockHolder& holder) {
-  std::string who = holder.who ? holder.who() : std::string();
-  if (who.empty()) who = holder.by_run ? "another run" : "another process";
-  return "tarvex: waiting for " + Printable(holder.path) + ", held by " + Printable(who);
-}
-
 }  // namespace
+
+// The names are anybody's choice: a process may name itself with escape
+// sequences meant for the terminal of whoever waits.
+LockWaitTexts LockWaitTextsOf(const LockHolder& holder, const HolderProcess& process,
+                              int wait_milliseconds) {
+  const std::string waited = wait_milliseconds % 1000 == 0
+                                 ? std::to_string(wait_milliseconds / 1000) + " seconds"
+                                 : std::to_string(wait_milliseconds) + " ms";
+  const std::string held = holder.by_run ? "the lock" : "the file";
+  std::string named;
+  if (process.id > 0) {
+    named = "process " + std::to_string(process.id);
+    if (!process.name.empty()) named += " (" + Printable(process.name) + ")";
+  }
+  const std::string unnamed = holder.by_run ? "another run" : "another process";
+  const std::string who = named.empty() ? unnamed : named;
+
+  LockWaitTexts texts;
+  texts.notice = "tarvex: waiting for " + Printable(holder.path) + ", held by " + who;
+  texts.given_up = who + " held " + held + " for over " + waited + ":";
+  if (named.empty()) {
+    texts.notice_hint = "tarvex: this run waits up to " + waited + " for it to be let go";
+    texts.given_up_hint = "try again once it is let go";
+  } else if (process.tool_run) {
+    texts.notice_hint = "tarvex: it is another run of tarvex, which lets go when it ends; this run "
+                        "waits up to " + waited + " for it";
+    texts.given_up_hint = "wait for " + named + " to end, then try again";
+  } else {
+    texts.notice_hint = "tarvex: it is not a run of tarvex: end " + named +
+                        " if it should not hold " + held + "; this run waits up to " + waited +
+                        " for it to let go";
+    texts.given_up_hint =
+        "end " + named + ", or wait for it to let go of " + held + ", then try again";
+  }
+  return texts;
+}
 
 void SetLockWaitNotice(bool on) { notice_on = on; }
 
@@ -36,18 +62,19 @@ void WaitForLock(const std::function<bool(LockHolder&)>& try_take, int wait_mill
   bool noticed = false;
   auto pause = std::chrono::milliseconds(1);
   LockHolder holder;
+  const auto ask = [&holder] { return holder.who ? holder.who() : HolderProcess{}; };
   while (!try_take(holder)) {
     const auto now = Clock::now();
     if (now >= deadline) {
-      const std::string waited = wait_milliseconds % 1000 == 0
-                                     ? std::to_string(wait_milliseconds / 1000) + " seconds"
-                                     : std::to_string(wait_milliseconds) + " ms";
-      if (holder.by_run)
-        EndWithRuntimeError("another run held the lock for over " + waited + ":", holder.path, 0);
-      EndWithRuntimeError("another process held the file for over " + waited + ":", holder.path, 0);
+      const LockWaitTexts texts = LockWaitTextsOf(holder, ask(), wait_milliseconds);
+      // The log keeps the words it always had; standard error names the holder.
+      const LockWaitTexts plain = LockWaitTextsOf(holder, {}, wait_milliseconds);
+      EndWithRuntimeErrorShown(plain.given_up, texts.given_up, holder.path, texts.given_up_hint);
     }
     if (notice_on && !noticed && now >= notice_at) {
-      WriteErrorLine(Notice(holder));
+      const LockWaitTexts texts = LockWaitTextsOf(holder, ask(), wait_milliseconds);
+      WriteErrorLine(texts.notice);
+      WriteErrorLine(texts.notice_hint);
       noticed = true;
     }
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));

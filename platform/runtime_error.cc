@@ -91,10 +91,10 @@ void RemoveTemporaryFile() {
 
 namespace {
 
-[[noreturn]] void EndAt(std::uint32_t location, std::string_view what, std::string_view file,
-                        int error_number, std::string_view advice) {
+[[noreturn]] void EndAt(std::uint32_t location, std::string_view what, std::string_view shown,
+                        std::string_view file, int error_number, std::string_view advice) {
   const std::string system_reason = error_number != 0 ? SystemErrorText(error_number) : "";
-  std::string reason = RuntimeErrorReason(what, file, system_reason);
+  std::string reason = RuntimeErrorReason(shown, file, system_reason);
   if (!advice.empty()) reason.append("tarvex: ").append(advice).append("\n");
   RemoveTemporaryFile();
   // Nothing more can be done when these fail too.
@@ -111,12 +111,17 @@ namespace {
 
 [[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                            int error_number) {
-  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, "");
+  EndAt(LocateInImage(__builtin_return_address(0)), what, what, file, error_number, "");
 }
 
 [[gnu::noinline]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                            int error_number, std::string_view advice) {
-  EndAt(LocateInImage(__builtin_return_address(0)), what, file, error_number, advice);
+  EndAt(LocateInImage(__builtin_return_address(0)), what, what, file, error_number, advice);
+}
+
+[[gnu::noinline]] void EndWithRuntimeErrorShown(std::string_view what, std::string_view shown,
+                                                std::string_view file, std::string_view advice) {
+  EndAt(LocateInImage(__builtin_return_address(0)), what, shown, file, 0, advice);
 }
 
 void EndProcess(int status) {

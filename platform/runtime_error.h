@@ -28,6 +28,11 @@ inline constexpr int kRuntimeErrorStatus = 217;
 [[noreturn]] void EndWithRuntimeError(std::string_view what, std::string_view file,
                                       int error_number, std::string_view advice);
 
+// The same, standard error giving shown in place of what: words that name
+// more than the log's line, which keeps what.
+[[noreturn]] void EndWithRuntimeErrorShown(std::string_view what, std::string_view shown,
+                                           std::string_view file, std::string_view advice);
+
 // A file that must not outlive the process: removed when the process ends
 // through EndProcess or EndWithRuntimeError before ForgetTemporaryFile is called.
 // One file at a time: registering another replaces the first.

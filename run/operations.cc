@@ -12,6 +12,7 @@
 #include "run/account_options.h"
 #include "run/input_password.h"
 #include "run/reading_modes.h"
+#include "run/refusal_hints.h"
 #include "run/refusals.h"
 #include "run/run_state.h"
 #include "run/usage.h"
@@ -81,17 +82,17 @@ Operation OperationOf(StringList options, std::size_t line) {
 }
 
 void RefuseOperation(const Operation& operation, int code, std::string_view cause,
-                     std::string_view batch) {
+                     std::string_view batch, std::span<const std::string> hints) {
   if (operation.line == 0) {
     if (!cause.empty()) WriteErrorLine("tarvex: " + std::string(cause));
-    RefuseRun(code, {operation.options, false});
+    RefuseRun(code, {operation.options, false, hints});
   }
   const std::string where = "tarvex: batch " + std::string(batch) + " line " +
                             std::to_string(operation.line) + ": ";
   if (!cause.empty()) WriteErrorLine(where + std::string(cause));
   WriteErrorLine(where + "refused (" + std::to_string(code) + "); nothing was written");
   // A batch's passwords are never shown.
-  RefuseRun(code, {operation.options, true});
+  RefuseRun(code, {operation.options, true, hints});
 }
 
 void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
@@ -139,9 +140,11 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
       break;
     case UpdateResult::kAccountFileGone:
       // Removed since the run found it: nothing was made in its place.
-      RefuseOperation(operations[0], kExitNoAccountFile, "", batch);
-    case UpdateResult::kAccountExists:
-      RefuseOperation(operations[outcome.refused], kExitUserExists, "", batch);
+      RefuseOperation(operations[0], kExitNoAccountFile, "", batch, MissingAccountFileHintsOfRun());
+    case UpdateResult::kAccountExists: {
+      const std::string hint[] = {UserExistsHint()};
+      RefuseOperation(operations[outcome.refused], kExitUserExists, "", batch, hint);
+    }
   }
   if (first_refused < operations.size()) {
     const Operation& refused = operations[first_refused];

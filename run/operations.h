@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,6 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch);
 
 // Ends the run with the operation's refusal: code and cause (empty for
 // none), named on standard error, then the error report of its options.
+// The hints follow the refusal on standard error (ReportedOptions).
 [[noreturn]] void RefuseOperation(const Operation& operation, int code, std::string_view cause,
-                                  std::string_view batch);
+                                  std::string_view batch, std::span<const std::string> hints = {});

@@ -11,6 +11,8 @@ struct RunState {
   StringList OptionList;
   // The resolved path of the account file.
   std::string AccountFileName;
+  // The account file's name as "-i" gave it; "" when none was given.
+  std::string AccountFileGiven;
   // A log was asked for ("-l"). Whether it is open, RunLogIsOpen says.
   bool LogSwitch = false;
   // With the log, name who ran the tool in it ("-w").

@@ -17,17 +17,16 @@
 #include "run/option_list.h"
 #include "run/parameter_warnings.h"
 #include "run/reading_modes.h"
+#include "run/refusal_hints.h"
 #include "run/run_state.h"
 #include "run/usage.h"
 
 namespace {
 
-constexpr const char kDefaultAccountFile[] = "vellum.ini";
-
 // The account file named by "-i" (or the default), beside the executable
 // when the name has no directory part of its own.
 std::string ResolveAccountFileName() {
-  std::string name = Run.OptionList.ValueOf("-i");
+  std::string name = Run.AccountFileGiven;
   if (name.empty()) name = kDefaultAccountFile;
   if (DirectoryPart(name).empty()) name = DirectoryPart(ExecutablePath()) + name;
   return name;
@@ -61,6 +60,7 @@ void RunTool() {
     if (Run.RunUserSwitch) LogRunUser();
   }
 
+  Run.AccountFileGiven = Run.OptionList.ValueOf("-i");
   Run.AccountFileName = ResolveAccountFileName();
   Run.OptionList.SetValueOf("-i", Run.AccountFileName);
 
@@ -74,8 +74,9 @@ void RunTool() {
   const std::string batch_name = batch.empty() ? std::string() : BatchName(batch);
 
   if (!FileExists(Run.AccountFileName)) {
-    if (operations.empty()) RefuseRun(kExitNoAccountFile);
-    RefuseOperation(operations.front(), kExitNoAccountFile, "", batch_name);
+    const std::vector<std::string> hints = MissingAccountFileHintsOfRun();
+    if (operations.empty()) RefuseRun(kExitNoAccountFile, {Run.OptionList, false, hints});
+    RefuseOperation(operations.front(), kExitNoAccountFile, "", batch_name, hints);
   }
   LogLine("INI File Found :" + Run.AccountFileName);
 

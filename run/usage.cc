@@ -43,6 +43,8 @@ void UsageAndHalt(int code, std::string_view message, const ReportedOptions& rep
     if (code != 0) ReportError(code, message, reported);
   }
   if (Run.TestRunSwitch && code != 0) WriteErrorLine(kTestRunNotice);
+  if (!Run.QuietSwitch && code != 0)
+    for (const std::string& hint : reported.hints) WriteErrorLine(hint);
   // A log that was asked for but never opened is left alone.
   if (RunLogIsOpen()) CloseRunLog();
   WipeInputPassword();

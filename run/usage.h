@@ -2,6 +2,8 @@
 // refused request.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/string_list.h"
@@ -13,10 +15,13 @@ inline constexpr std::string_view kTestRunNotice = "tarvex: test run: nothing wa
 // What an error report shows: the options of the operation refused (the
 // command line's, or a batch line's), and whether a password it gives
 // ("-p") is masked on standard output too, as a batch's passwords are. A
-// password read from standard input is never shown.
+// password read from standard input is never shown. The hints, what to do
+// next, go to standard error after everything else the refusal says there,
+// unless quiet.
 struct ReportedOptions {
   const StringList& options;
   bool password_masked = false;
+  std::span<const std::string> hints = {};
 };
 
 // Unless quiet: prints the usage text and, for a non-zero code, the error

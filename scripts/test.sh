@@ -171,6 +171,15 @@ stage_package() {
     fail "man tarvex finds no page"
   /usr/bin/tarvex --help | tr -d '\r' | grep -qx '  account file  /usr/lib/tarvex/vellum.ini (unless -i names another)' ||
     fail "tarvex --help does not name /usr/lib/tarvex/vellum.ini"
+  # A missing account file points at the installed sample (where the
+  # system keeps the package's documentation).
+  local hints
+  hints=$(cd / && /usr/bin/tarvex -ma -ujdoe -inone.ini 2>&1 >/dev/null | tr -d '\r') || true
+  if [ -f /usr/share/doc/tarvex/examples/vellum.ini ]; then
+    printf '%s\n' "$hints" |
+      grep -qx 'tarvex: a sample account file to start from: /usr/share/doc/tarvex/examples/vellum.ini' ||
+      fail "a run without its account file does not point at the sample: $hints"
+  fi
   echo "installed: one add through /usr/bin/tarvex, the log and the manual page are there"
 
   # The log's rotation: the record moves aside whole, and the next run logs

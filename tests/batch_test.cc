@@ -76,10 +76,12 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
   } const cases[] = {
       {"two adds of one user: 103 at the second", "-ma -ubob\n-mc -ualice\n-ma -uBOB -pS3cret\n",
        103, Refusal(103, "User Already Exists", "BOB", "********", "", "a"),
-       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\n"},
+       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\n" +
+           std::string(kUserExistsHint)},
       {"add of an existing user", "-mc -ubob\n-ma -ualice\n", 103,
        Refusal(103, "User Already Exists", "alice", "", "", "a"),
-       "tarvex: batch jobs.txt line 2: refused (103); nothing was written\n"},
+       "tarvex: batch jobs.txt line 2: refused (103); nothing was written\n" +
+           std::string(kUserExistsHint)},
       {"a bad mode, even after a good line", "-ma -ubob\n\n-mx -ujdoe -pS3cret -gstaff\n", 104,
        Refusal(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "********", "staff",
                "x"),
@@ -213,13 +215,15 @@ TEST_F(BatchTest, TheFirstLineRefusedInFileOrderDecides) {
   } const cases[] = {
       {"an earlier 103 before a later 104", true, "-ma -ualice\n-mx -ubob\n", 103,
        Refusal(103, "User Already Exists", "alice", "", "", "a"),
-       "tarvex: batch jobs.txt line 1: refused (103); nothing was written\n"},
+       "tarvex: batch jobs.txt line 1: refused (103); nothing was written\n" +
+           std::string(kUserExistsHint)},
       {"an earlier 104 before a later 103", true, "-mx -ubob\n-ma -ualice\n", 104,
        Refusal(104, "Bad Mode Parameter - Mode not supported.", "bob", "", "", "x"),
        "tarvex: batch jobs.txt line 1: refused (104); nothing was written\n"},
       {"a missing account file", false, "-ma -ubob -gstaff -pS3cret\n-mx\n", 101,
        Refusal(101, "INI File Not Found", "bob", "********", "staff", "a"),
-       "tarvex: batch jobs.txt line 1: refused (101); nothing was written\n"},
+       "tarvex: batch jobs.txt line 1: refused (101); nothing was written\n" +
+           MissingFileHints()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -303,8 +307,8 @@ TEST_F(BatchTest, StandardInputGivesTheBatchWithDash) {
   WriteFile("input.txt", "-ma -ucarol\n-ma -ubob\n");
   const ToolResult refused = RunTarvex({"-b-"}, options);
   EXPECT_EQ(refused.status, 103);
-  EXPECT_EQ(refused.err,
-            "tarvex: batch standard input line 2: refused (103); nothing was written\n");
+  EXPECT_EQ(refused.err, "tarvex: batch standard input line 2: refused (103); nothing was written\n" +
+                             std::string(kUserExistsHint));
 }
 
 TEST_F(BatchTest, PasswordsAreEncodedOncePerOperationAndNeverLogged) {
@@ -357,8 +361,9 @@ TEST_F(BatchTest, ATestRunWritesNeitherTheFileNorTheLog) {
     const ToolResult result = RunTarvex(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    // Refused or not, a test run says so.
-    EXPECT_EQ(result.err, "tarvex: test run: nothing was written\n");
+    // Refused or not, a test run says so; a refusal then says what to do.
+    EXPECT_EQ(result.err, "tarvex: test run: nothing was written\n" +
+                              std::string(c.status == 103 ? kUserExistsHint : ""));
     if (c.status == 0) {
       // The password is encoded as a real run would.
       EXPECT_EQ(ReadFile("make-password-calls"), "S3cret\n");

@@ -88,6 +88,13 @@ bool ToolTest::HasNewContents(std::string_view folder) const {
   return false;
 }
 
+std::string ToolTest::MissingFileHints(const std::string& name, bool by_default) const {
+  const std::string beside = "beside the tool, in " + Path("") + ", not in the current folder\n";
+  return "tarvex: no account file at " + Path(name) + "\n" +
+         (by_default ? "tarvex: without -i the account file is " + name + " " + beside
+                     : "tarvex: a name without a folder is looked for " + beside);
+}
+
 std::string ToolTest::Refusal(int code, const std::string& message, const std::string& user,
                               const std::string& password, const std::string& group,
                               const std::string& mode) const {

@@ -66,6 +66,12 @@ class ToolTest : public ScratchDirTest {
                       const std::string& password, const std::string& group,
                       const std::string& mode) const;
 
+  // What a run refused for want of the account file NAME in Dir() says on
+  // standard error after its other lines, with no sample file where the
+  // tool looks for one: by_default when no "-i" named it.
+  std::string MissingFileHints(const std::string& name = "vellum.ini",
+                               bool by_default = true) const;
+
   // True when the name exists in Dir(), a dangling link included.
   bool Exists(std::string_view name) const;
   // True when a run's new-contents file ("NAME.tarvex-new.<number>") is in
@@ -105,6 +111,11 @@ class ToolTest : public ScratchDirTest {
   std::string scratch_;  // outputs of runs, kept out of Dir()
   mutable int runs_ = 0;
 };
+
+// What an add refused because the account exists says on standard error
+// after its other lines.
+inline constexpr char kUserExistsHint[] =
+    "tarvex: the account exists already; to change it, use -mc\n";
 
 // The usage text the tool prints, CR LF line ends included.
 extern const char kUsageText[];

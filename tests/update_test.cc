@@ -91,9 +91,9 @@ TEST_F(UpdateTest, AddChangeAndDelete) {
        kWithoutJdoe + "[USER=jdoe]\r\nGroup=Staff Team\r\nHomedir=C:\\Home Dirs\\jdoe=1\r\n"
                       "tarvex=1\r\n"},
       {"add over an existing account is refused", kBefore, {"-ma", "-ujdoe", "-gother"}, 103,
-       Refusal(103, "User Already Exists", "jdoe", "", "other", "a"), kBefore},
+       Refusal(103, "User Already Exists", "jdoe", "", "other", "a"), kBefore, kUserExistsHint},
       {"names match without regard to case", kBefore, {"-ma", "-uJDOE"}, 103,
-       Refusal(103, "User Already Exists", "JDOE", "", "", "a"), kBefore},
+       Refusal(103, "User Already Exists", "JDOE", "", "", "a"), kBefore, kUserExistsHint},
       {"a quiet refusal prints nothing", kBefore, {"-ma", "-ujdoe", "-q"}, 103, "", kBefore},
       {"a section of empty values is no account", "[USER=jdoe]\r\nGroup=\r\n",
        {"-ma", "-ujdoe", "-eyes"}, 0, kAdded,

@@ -35,6 +35,14 @@ install(TARGETS passwd LIBRARY DESTINATION ${TARVEX_INSTALL_TOOLDIR}
                        RUNTIME DESTINATION ${TARVEX_INSTALL_TOOLDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/sample/vellum.ini DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# A run without an account file points at the sample: the tool finds it
+# from its own folder, wherever the prefix is.
+file(RELATIVE_PATH sample_from_tool ${CMAKE_INSTALL_PREFIX}/${TARVEX_INSTALL_TOOLDIR}
+     ${CMAKE_INSTALL_FULL_DOCDIR}/examples/vellum.ini)
+target_compile_definitions(tarvex_platform PRIVATE TARVEX_SAMPLE_FROM_TOOL="${sample_from_tool}")
+if(TARGET tarvex_tool_tests)
+  target_compile_definitions(tarvex_tool_tests PRIVATE TARVEX_SAMPLE_FROM_TOOL="${sample_from_tool}")
+endif()
 # The copyright file states the licence (the one of LICENSE) in the
 # machine-readable format.
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -15,3 +15,8 @@ bool FileExists(const std::string& name) {
   if (errno == ENOENT || errno == ENOTDIR) return false;
   EndWithAccessError("cannot examine", name, errno, name);
 }
+
+bool FileSeemsThere(const std::string& name) {
+  struct stat status;
+  return system_calls.stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/linux/system_calls.h"
+#include "platform/parameters.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -38,11 +40,18 @@ std::string CommandName(long pid) {
   return name;
 }
 
+// The short name the kernel gives a process started from the executable: its
+// file name, cut to 15 bytes.
+std::string OwnCommandName() {
+  const std::string& path = ExecutablePath();
+  return path.substr(DirectoryPart(path).size(), 15);
+}
+
 }  // namespace
 
-std::string FlockHolder(int fd) {
+HolderProcess FlockHolder(int fd) {
   struct stat status {};
-  if (system_calls.fstat(fd, &status) != 0) return "";
+  if (system_calls.fstat(fd, &status) != 0) return {};
   char file[64];
   // The kernel writes the device's numbers in hexadecimal, the inode in
   // decimal: "1: FLOCK  ADVISORY  WRITE 1234 fe:00:404740 0 EOF".
@@ -58,8 +67,11 @@ std::string FlockHolder(int fd) {
     if (!(fields >> number >> kind) || kind != "FLOCK") continue;
     if (!(fields >> strength >> access >> pid >> id) || id != file) continue;
     if (pid <= 0 || pid == system_calls.getpid()) continue;
-    const std::string name = CommandName(pid);
-    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+    HolderProcess holder;
+    holder.id = pid;
+    holder.name = CommandName(pid);
+    holder.tool_run = !holder.name.empty() && holder.name == OwnCommandName();
+    return holder;
   }
-  return "";
+  return {};
 }

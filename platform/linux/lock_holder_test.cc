@@ -47,10 +47,9 @@ TEST_F(FlockHolderTest, EachCallFailedInTurnGivesTheHolderOrLessOfIt) {
   close(ready[0]);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 
-  const std::string pid = "process " + std::to_string(child);
-  std::string whole;
+  HolderProcess whole;
   std::vector<std::string> calls;
-  std::vector<std::string> answers;
+  std::vector<HolderProcess> answers;
   {
     SystemCallSeam seam;
     seam.FailCall(0);
@@ -67,13 +66,20 @@ TEST_F(FlockHolderTest, EachCallFailedInTurnGivesTheHolderOrLessOfIt) {
   waitpid(child, &status, 0);
 
   ASSERT_TRUE(locked);
-  EXPECT_EQ(whole.rfind(pid + " (", 0), 0u) << whole;
+  EXPECT_EQ(whole.id, child);
+  EXPECT_FALSE(whole.name.empty());
+  // The test's own process started no tool.
+  EXPECT_FALSE(whole.tool_run);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "fstat");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "pread"), calls.end());
   for (std::size_t i = 0; i < answers.size(); ++i) {
     SCOPED_TRACE("failing call " + std::to_string(i + 1) + ": " + calls[i]);
-    EXPECT_TRUE(answers[i] == whole || answers[i] == pid || answers[i].empty()) << answers[i];
+    const HolderProcess& answer = answers[i];
+    const bool same_name = answer.name == whole.name || answer.name.empty();
+    EXPECT_TRUE(answer.id == 0 ? answer.name.empty() : answer.id == whole.id && same_name)
+        << answer.id << " " << answer.name;
+    EXPECT_FALSE(answer.tool_run);
   }
 }
 

@@ -58,7 +58,7 @@ void CutAtEndOfFileMark(int fd, const std::string& path) {
 LogFileHandle* OpenLogFile(const std::string& path, int wait_milliseconds) {
   int fd = -1;
   WaitForLock([&](LockHolder& holder) {
-    holder = {path, false, [&fd] { return fd < 0 ? std::string() : FlockHolder(fd); }};
+    holder = {path, false, [&fd] { return fd < 0 ? HolderProcess{} : FlockHolder(fd); }};
     if (fd < 0) {
       // Without blocking: opening a FIFO could wait for a reader forever.
       // A new log gives others no access: a process that could open it

@@ -80,11 +80,9 @@ void TakeLock(AccountFileHandle& file) {
   }, file.wait_milliseconds);
 }
 
-// What another program holding the account file is called while a run
-// waits for it: Windows tells no more.
-LockHolder HeldByAnotherProgram(const std::string& path) {
-  return {path, false, [] { return std::string("another program"); }};
-}
+// Another program holding the account file, while a run waits for it:
+// Windows does not tell which.
+LockHolder HeldByAnotherProgram(const std::string& path) { return {path, false, {}}; }
 
 // Opens the account file for reading, never through a link (a link planted
 // after the first look is opened as itself, and refused); another program

@@ -43,3 +43,9 @@ bool FileExists(const std::string& name) {
   EndWithRuntimeError("cannot examine", name, static_cast<int>(error),
                       error == ERROR_ACCESS_DENIED ? RunAsOwnerAdvice(name) : std::string());
 }
+
+bool FileSeemsThere(const std::string& name) {
+  if (name.empty() || NameStandsForAnother(name)) return false;
+  const DWORD attributes = system_calls.GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}

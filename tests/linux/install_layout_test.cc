@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/tool_fixture.h"
 
@@ -80,6 +81,37 @@ TEST_F(InstallLayoutTest, ALibraryWithoutMakePasswordStopsEveryRunBeforeItStarts
     // No log, no lock, no new contents: nothing of the run happened.
     EXPECT_EQ(ListDir(), (std::vector<std::string>{PASSWD_LIBRARY_NAME, "tarvex", "vellum.ini"}));
   }
+}
+
+// A run that finds no account file points at the sample where the install
+// puts it, as seen from the tool's own folder; where there is none, it says
+// nothing of it.
+TEST_F(InstallLayoutTest, AMissingAccountFilePointsAtTheInstalledSample) {
+  // Dir() plays the prefix.
+  fs::create_directories(Path("lib/tarvex"));
+  fs::copy_file(Tool(), Path("lib/tarvex/tarvex"));
+  fs::copy_file(PASSWD_LIBRARY, Path("lib/tarvex/" PASSWD_LIBRARY_NAME));
+  const std::string sample =
+      (fs::path(Path("lib/tarvex/")) / TARVEX_SAMPLE_FROM_TOOL).lexically_normal().string();
+  ASSERT_EQ(sample.rfind(Dir(), 0), 0u) << sample;
+  StartOptions installed;
+  installed.prefix = {"sh", "-c", "shift; exec \"$0\" \"$@\"", Path("lib/tarvex/tarvex")};
+  const std::string hints =
+      "tarvex: no account file at " + Path("lib/tarvex/vellum.ini") + "\n" +
+      "tarvex: without -i the account file is vellum.ini beside the tool, in " +
+      Path("lib/tarvex/") + ", not in the current folder\n";
+
+  const ToolResult without = RunTarvex({"-ma", "-ujdoe"}, installed);
+  EXPECT_EQ(without.status, 101);
+  EXPECT_EQ(without.err, hints);
+
+  fs::create_directories(fs::path(sample).parent_path());
+  { std::ofstream(sample) << "[USER=sample]\r\n"; }
+  const ToolResult with = RunTarvex({"-ma", "-ujdoe"}, installed);
+  EXPECT_EQ(with.status, 101);
+  EXPECT_EQ(with.out, RefusalOutput(101, "INI File Not Found", "jdoe", "", "", "a",
+                                    Path("lib/tarvex/vellum.ini")));
+  EXPECT_EQ(with.err, hints + "tarvex: a sample account file to start from: " + sample + "\n");
 }
 
 }  // namespace

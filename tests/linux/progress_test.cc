@@ -106,7 +106,8 @@ TEST_F(ProgressTest, ABatchEndedAfterTheCountShowsFindsTheLineCleared) {
     std::string said;   // what standard error says then, as the terminal shows it
   } cases[] = {
       {"a refused line", "-ma -ua\n", 103,
-       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\r\n"},
+       "tarvex: batch jobs.txt line 3: refused (103); nothing was written\r\n"
+       "tarvex: the account exists already; to change it, use -mc\r\n"},
       {"the password library failing", "-ma -uc -pfail\n", 217,
        "tarvex: the password library returned no encoded password\r\n"},
   };

@@ -92,7 +92,8 @@ TEST_F(PosixRunTest, OnlyAMissingNameIsNotFound) {
     EXPECT_EQ(result.status, c.status);
     if (c.status == 101) {
       EXPECT_EQ(result.out, RefusalOutput(101, "INI File Not Found", "", "", "", "x", c.name));
-      EXPECT_EQ(result.err, "");
+      // The name has a folder: only the path looked at.
+      EXPECT_EQ(result.err, "tarvex: no account file at " + c.name + "\n");
     } else {
       EXPECT_EQ(result.out.substr(0, 21), "Runtime error 217 at ");
       EXPECT_EQ(result.err, "tarvex: cannot examine " + c.name + c.err);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/account_texts.h"
+#include "tests/linux/named_holder.h"
 #include "tests/store_fixture.h"
 
 namespace {
@@ -192,7 +193,8 @@ TEST_F(PosixStoreTest, ALockFileReplacedByAHeldOneIsWaitedForAgain) {
 }
 
 // A wait of over a second says, once, on standard error, which file is
-// held and by which process; a quiet run says nothing. Standard output and
+// held and by which process, and what to do about it (the holder here is
+// no run of the tool); a quiet run says nothing. Standard output and
 // the exit status are those of any run.
 TEST_F(PosixStoreTest, ALongWaitNamesTheFileHeldAndItsHolder) {
   const std::string holder = "held by process " + std::to_string(getpid()) + " (";
@@ -223,9 +225,54 @@ TEST_F(PosixStoreTest, ALongWaitNamesTheFileHeldAndItsHolder) {
       EXPECT_EQ(result.err, "");
     } else {
       EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      const std::size_t second = result.err.find('\n') + 1;
+      EXPECT_EQ(result.err.substr(second, 38), "tarvex: it is not a run of tarvex: end") << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
     }
   }
+}
+
+// A lock held for longer than a run waits: standard error names the holder
+// for what it is, another run of the tool or another program, and says what
+// to do; the log keeps its line as it always was, and nothing is written.
+TEST_F(PosixStoreTest, AHolderThatOutlastsTheWaitIsNamedWithWhatToDo) {
+  WriteFile("vellum.ini", "");
+  WriteFile("other.ini", "");
+  NamedHolder program(Path("vellum.ini.lock"), "flock");
+  NamedHolder run(Path("other.ini.lock"), "tarvex");
+  const std::string by_program = "process " + std::to_string(program.Pid()) + " (flock)";
+  const std::string by_run = "process " + std::to_string(run.Pid()) + " (tarvex)";
+  // Side by side, so that the two waits take the time of one.
+  const StartedTool started[] = {Start({"-ma", "-ub", "-l"}), Start({"-ma", "-ub", "-iother.ini"})};
+  const ToolResult results[] = {Wait(started[0]), Wait(started[1])};
+  const std::string errs[] = {
+      "tarvex: waiting for " + Path("vellum.ini.lock") + ", held by " + by_program +
+          "\ntarvex: it is not a run of tarvex: end " + by_program +
+          " if it should not hold the lock; this run waits up to 15 seconds for it to let go\n"
+          "tarvex: " + by_program +
+          " held the lock for over 15 seconds: " + Path("vellum.ini.lock") + "\ntarvex: end " +
+          by_program + ", or wait for it to let go of the lock, then try again\n",
+      "tarvex: waiting for " + Path("other.ini.lock") + ", held by " + by_run +
+          "\ntarvex: it is another run of tarvex, which lets go when it ends; this run waits up to "
+          "15 seconds for it\n"
+          "tarvex: " + by_run + " held the lock for over 15 seconds: " + Path("other.ini.lock") +
+          "\ntarvex: wait for " + by_run + " to end, then try again\n",
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "another program" : "another run");
+    EXPECT_EQ(results[i].status, 217);
+    EXPECT_EQ(results[i].out.substr(0, 21), "Runtime error 217 at ");
+    EXPECT_EQ(results[i].err, errs[i]);
+  }
+  const std::string log = ReadFile("tarvex.log");
+  EXPECT_NE(log.find(": another run held the lock for over 15 seconds: " + Path("vellum.ini.lock") +
+                     "\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("flock"), std::string::npos) << log;
+  EXPECT_EQ(ReadFile("vellum.ini"), "");
+  EXPECT_EQ(ReadFile("other.ini"), "");
+  EXPECT_FALSE(HasNewContents());
 }
 
 // A lock file made by a run gives no access that the account file does not

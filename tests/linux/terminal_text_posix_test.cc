@@ -12,60 +12,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/linux/named_holder.h"
 #include "tests/tool_fixture.h"
 
 namespace {
 
 using TerminalTextPosixTest = ToolTest;
-
-// A process named name that holds an flock on path until it is let go (or
-// the test ends): it waits for the end of a pipe that only this object
-// holds open.
-class NamedHolder {
- public:
-  NamedHolder(const std::string& path, const std::string& name) {
-    int ready[2];
-    int release[2];
-    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "pipe2";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
-      const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      const char held = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-      if (write(ready[1], &held, 1) != 1) _exit(1);
-      char byte;
-      while (read(release[0], &byte, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char held = 'n';
-    EXPECT_EQ(read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 'y') << "the holder could not lock " << path;
-    close(ready[0]);
-  }
-  ~NamedHolder() { Release(); }
-  NamedHolder(const NamedHolder&) = delete;
-  NamedHolder& operator=(const NamedHolder&) = delete;
-
-  void Release() {
-    if (release_ >= 0) close(release_);
-    release_ = -1;
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
 
 // The name sets the terminal's title, rings its bell, goes back to the
 // start of the line and clears the screen: none of it reaches standard
@@ -90,8 +42,8 @@ TEST_F(TerminalTextPosixTest, AHolderNamedWithEscapeSequencesIsShownEscaped) {
       << result.err;
   EXPECT_NE(result.err.find(" (\\x1b]0;own\\x07\\x0d\\x1b[2J)\n"), std::string::npos)
       << result.err;
-  for (const char c : result.err.substr(0, result.err.size() - 1))
-    EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == '\x7f')
+  for (const char c : result.err)
+    EXPECT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\n') || c == '\x7f')
         << "byte " << static_cast<int>(c) << " in " << result.err;
 }
 

@@ -66,6 +66,36 @@ TEST_F(AccountFileNameTest, OnWindowsDrivesSlashesWildcardsAndTrailingDots) {
   });
 }
 
+// A run that finds no account file points at the zip's sample beside the
+// tool, when it is there; a name the tool reads as having no folder ("/"
+// is none to it) is looked for beside the tool, and the current folder's
+// file is named with ".\\".
+TEST_F(WindowsRunTest, AMissingAccountFilePointsAtTheSampleOfTheZip) {
+  std::filesystem::create_directories(Path("work\\data"));
+  WriteFile("work\\data\\users.ini", "");
+  const ToolResult without = RunTarvex({"-ma", "-ujdoe"});
+  EXPECT_EQ(without.status, 101);
+  EXPECT_EQ(without.err, MissingFileHints());
+
+  std::filesystem::create_directories(Path("sample"));
+  WriteFile("sample\\vellum.ini", "[USER=sample]\r\n");
+  const std::string sample_line =
+      "tarvex: a sample account file to start from: " + Path("sample\\vellum.ini") + "\n";
+  const ToolResult with = RunTarvex({"-ma", "-ujdoe"});
+  EXPECT_EQ(with.status, 101);
+  EXPECT_EQ(with.err, MissingFileHints() + sample_line);
+
+  const ToolResult slashed = RunTarvex({"-ma", "-ujdoe", "-idata/users.ini"}, Path("work"));
+  EXPECT_EQ(slashed.status, 101);
+  EXPECT_EQ(slashed.err, MissingFileHints("data/users.ini", false) +
+                             "tarvex: the current folder holds data/users.ini: to use it, give "
+                             "-i.\\data/users.ini\n" +
+                             sample_line);
+  const ToolResult suggested = RunTarvex({"-ma", "-ujdoe", "-i.\\data/users.ini"}, Path("work"));
+  EXPECT_EQ(suggested.status, 0) << suggested.err;
+  EXPECT_EQ(ReadFile("work\\data\\users.ini"), "[USER=jdoe]\r\ntarvex=1\r\n");
+}
+
 TEST_F(WindowsRunTest, ANameThatCannotBeExaminedEndsWith217) {
   const std::string too_long = Path(std::string(300, 'x') + ".ini");
   const ToolResult result = RunTarvex({"-mx", "-i" + too_long});

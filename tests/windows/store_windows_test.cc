@@ -46,10 +46,12 @@ TEST_F(WindowsStoreTest, AFileAnotherProgramHoldsIsWaitedForThenLeftAlone) {
   CloseHandle(held);
   EXPECT_EQ(result.status, 217);
   // After a second the run says what it waits for; after 15 it gives up.
+  // Windows does not tell which program holds it.
   EXPECT_EQ(result.err, "tarvex: waiting for " + Path("vellum.ini") +
-                            ", held by another program\ntarvex: another process held the file "
-                            "for over 15 seconds: " +
-                            Path("vellum.ini") + "\n");
+                            ", held by another process\n"
+                            "tarvex: this run waits up to 15 seconds for it to be let go\n"
+                            "tarvex: another process held the file for over 15 seconds: " +
+                            Path("vellum.ini") + "\ntarvex: try again once it is let go\n");
   EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
   EXPECT_EQ(ListDir(), Untouched());
 }
