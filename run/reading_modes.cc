@@ -12,6 +12,7 @@
 #include "platform/secret_memory.h"
 #include "run/account_table.h"
 #include "run/input_password.h"
+#include "run/refusal_hints.h"
 #include "run/refusals.h"
 #include "run/run_state.h"
 
@@ -45,7 +46,8 @@ class OpenedAccountFile {
 // the run found it.
 AccountFileHandle* OpenOrRefuse(const Operation& operation) {
   AccountFileHandle* const file = OpenAccountFileForReading(Run.AccountFileName);
-  if (file == nullptr) RefuseOperation(operation, kExitNoAccountFile, "", "");
+  if (file == nullptr)
+    RefuseOperation(operation, kExitNoAccountFile, "", "", MissingAccountFileHintsOfRun());
   return file;
 }
 

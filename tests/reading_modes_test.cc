@@ -190,9 +190,9 @@ TEST_F(ReadingModesTest, TheFileIsReadOnlyAsAnUpdateReadsIt) {
     std::string err;
   } const cases[] = {
       {"no account file", "", {"-ml"}, 101,
-       Refusal(101, "INI File Not Found", "", "", "", "l"), ""},
+       Refusal(101, "INI File Not Found", "", "", "", "l"), MissingFileHints()},
       {"no account file to verify in", "", {"-mv", "-ujdoe", "-px"}, 101,
-       Refusal(101, "INI File Not Found", "jdoe", "x", "", "v"), ""},
+       Refusal(101, "INI File Not Found", "jdoe", "x", "", "v"), MissingFileHints()},
       {"a UTF-16 file is not read as 8-bit text",
        std::string("\xff\xfe[\0U\0S\0E\0R\0=\0a\0]\0\r\0\n\0", 22), {"-ml"}, 217, "",
        "tarvex: cannot read a UTF-16 file: " + Path("vellum.ini") + "\n"},
