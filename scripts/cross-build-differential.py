@@ -3,10 +3,11 @@
 
 Each case makes a random account file and a random batch of operations,
 then runs the same command lines through both builds, each in a folder of
-its own: a test run of the batch, the batch, and a few operations of it as
-single runs on the file the batch left. After every run the two must agree
-on the exit status, standard output, standard error and every byte of the
-account file. Stored passwords are salted at random, so the values of
+its own: a test run of the batch, the batch, a few operations of it as
+single runs on the file the batch left, and the file read back: listed
+whole, for one user and for one group, and a password verified. After
+every run the two must agree on the exit status, standard output,
+standard error and every byte of the account file. Stored passwords are salted at random, so the values of
 "Password" lines are compared as present or absent; paths are compared with
 the folder replaced by a name.
 
@@ -29,6 +30,9 @@ USERS = ["a", "b", "A", "carol", "Carol", "d.e", "\xe9l\xe8ve", "x" * 40]
 VALUES = ["staff", "", "=x", "a b", "semi;colon", "\xe9", "  pad  ", "\"q\"", "[x]", "-dash",
           "C:\\srv\\files", "/srv/files/a,b", "50%", "a\tb"]
 YES_NO = ["yes", "no", "YES", "No", "y", "maybe", "", "1"]
+# Names a command line carries alike on both systems.
+ASCII_USERS = [u for u in USERS if u.isascii()]
+GROUPS = ["x", "X", "staff", "nobody"]
 ACCESS = ["/srv/a,RWMLCDP", "/srv/b,r", "c:\\x,RL", "/a b,R", "", ",", "/srv,RWX"]
 
 
@@ -157,7 +161,9 @@ def main():
                 with open(os.path.join(side.folder, "batch.txt"), "wb") as f:
                     f.write(batch.encode("latin-1"))
                 os.chmod(os.path.join(side.folder, "batch.txt"), 0o600)
-            command_lines = [["-t", "-bbatch.txt"], ["-bbatch.txt"]] + singles[:2]
+            command_lines = [["-t", "-bbatch.txt"], ["-bbatch.txt"]] + singles[:2] + [
+                ["-ml"], ["-ml", "-u" + rnd.choice(ASCII_USERS)], ["-ml", "-g" + rnd.choice(GROUPS)],
+                ["-mv", "-u" + rnd.choice(ASCII_USERS), "-p" + rnd.choice(["S3cret", "wrong"])]]
             for words in command_lines:
                 results = []
                 for side in sides:
