@@ -190,6 +190,8 @@ BatchLine LineOfRow(std::size_t number, const std::vector<ColumnOption>& columns
                   const std::vector<std::size_t>& access_columns,
                   const std::vector<std::string>& cells) {
   BatchLine line{number, {}, {}};
+  line.words.reserve(columns.size());
+  line.columns.reserve(columns.size());
   const auto add = [&line, &cells](char letter, std::size_t column) {
     const std::string& cell = cells[column];
     // Made at its full size at once: a password is copied once.
