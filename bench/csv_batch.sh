@@ -12,7 +12,13 @@
 #   1,000 changes    Group, Homedir and Enable of 1,000 accounts spread over
 #                    the file, no passwords
 #   N changes        the same for every account of the file
-# and the peak memory of the N changes in both forms.
+# The line form runs twice in each round, before and after the CSV, so that
+# the table shows how far the same batch moves from its own base; the
+# goal lines compare the CSV with the line form.
+# Then the peak memory of the N changes in both forms and, when valgrind is
+# there, the instructions each form executes in user space (callgrind) for
+# N/5 changes on a file of N/5 accounts: a figure the load of the machine
+# does not move.
 # Environment: ACCOUNTS=100000 OPS=1000 ROUNDS=15 ALL_ROUNDS=7
 # OUT=docs/benchmark.md (OUT=- prints instead).
 set -euo pipefail
@@ -55,6 +61,7 @@ batch "$accounts" all
 
 paired() {
   python3 bench/paired.py "$1" "$work/pristine.ini" "$work/v.ini" \
+    "lines, once more=$work/tarvex -i$work/v.ini -q -b$work/$2.txt" \
     "CSV=$work/tarvex -i$work/v.ini -q -b$work/$2.csv" "lines=$work/tarvex -i$work/v.ini -q -b$work/$2.txt"
 }
 note "$ops changes, $rounds rounds"
@@ -64,6 +71,20 @@ all=$(paired "$all_rounds" all)
 peak() { cp "$work/pristine.ini" "$work/v.ini"; /usr/bin/time -f %M "$work/tarvex" -i"$work/v.ini" -q -b"$work/$1" 2>&1 >/dev/null | tail -1; }
 memory_csv=$(peak all.csv)
 memory_lines=$(peak all.txt)
+instructions=
+if command -v valgrind >/dev/null; then
+  small=$((accounts / 5))
+  note "instructions of $small changes on $small accounts (valgrind)"
+  bench/peers/make_accounts.sh "$small" >"$work/small.ini"
+  (accounts=$small; batch "$small" small)
+  count() {
+    cp "$work/small.ini" "$work/v.ini"
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$work/tarvex" -i"$work/v.ini" -q \
+      -b"$work/$1" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  }
+  csv_count=$(count small.csv); lines_count=$(count small.txt)
+  instructions="Instructions executed in user space (callgrind), $small changes on $small accounts: $csv_count as CSV, $lines_count as lines, $(awk -v a="$csv_count" -v b="$lines_count" 'BEGIN { printf "%.3f", a / b }') times."
+fi
 
 results() {
   echo "Run on $(date -u +%Y-%m-%d) by \`bash bench/csv_batch.sh\`: $(nproc) cores, Linux $(uname -r)," \
@@ -79,10 +100,11 @@ results() {
   echo "$all"
   echo
   echo "Peak resident memory of the $accounts changes: $memory_csv KiB as CSV, $memory_lines KiB as lines."
+  [ -z "$instructions" ] || { echo; echo "$instructions"; }
   echo
   for table in "$some" "$all"; do
     awk -F'|' -v what="$([ "$table" = "$some" ] && echo "$ops" || echo "$accounts") changes" '
-      $2 ~ /CSV/ { wall = $4 + 0; cpu = $6 + 0
+      $2 ~ /^ CSV / { wall = $4 + 0; cpu = $6 + 0
         printf "- %s as CSV within 1.1 times the lines: %s (wall %.2f, processor %.2f)\n",
                what, (wall <= 1.1 && cpu <= 1.1) ? "met" : "missed", wall, cpu }' <<<"$table"
   done
