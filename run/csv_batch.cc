@@ -210,6 +210,15 @@ BatchLine LineOfRow(std::size_t number, const std::vector<ColumnOption>& columns
   return line;
 }
 
+// Whether the line's first field, cut at the separator, blanks and then a
+// pair of quotes around it removed, names a column.
+bool FirstFieldNamesColumn(std::string_view line, char separator) {
+  std::string_view field = TrimmedName(line.substr(0, line.find(separator)));
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+    field = TrimmedName(field.substr(1, field.size() - 2));
+  return ColumnOptionOf(field).letter != 0;
+}
+
 }  // namespace
 
 bool IsCsvBatchText(std::string_view text) {
@@ -217,10 +226,7 @@ bool IsCsvBatchText(std::string_view text) {
   if (first.number == 0) return false;
   for (const std::string& word : CutCommandLine(first.text))
     if (!word.empty() && word.front() == '-') return false;
-  std::string_view field = TrimmedName(first.text.substr(0, first.text.find(',')));
-  if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-    field = TrimmedName(field.substr(1, field.size() - 2));
-  return ColumnOptionOf(field).letter != 0;
+  return FirstFieldNamesColumn(first.text, ',') || FirstFieldNamesColumn(first.text, ';');
 }
 
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem) {
@@ -237,6 +243,15 @@ std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& 
                                           std::string reason) {
     problem = {line + skipped, std::move(reason), column};
   };
+  // Spreadsheets set to a language that writes decimal commas save "CSV"
+  // with semicolons.
+  if (!FirstFieldNamesColumn(first.text, ',')) {
+    problem = {first.number,
+               "the header's fields are separated by semicolons: a batch takes CSV separated by "
+               "commas",
+               0};
+    return lines;
+  }
   CsvReader reader(rows);
   std::vector<std::string> cells;
   std::vector<ColumnOption> columns;

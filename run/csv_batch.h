@@ -10,7 +10,9 @@
 //   1. cut as the line form cuts a line, none of its words starts with "-",
 //      and
 //   2. its first field, blanks around it and then a pair of quotes around
-//      it removed, names a column below (letter case ignored).
+//      it removed, names a column below (letter case ignored). A header
+//      whose fields are separated by semicolons, as spreadsheets set to
+//      some languages save CSV, is taken for one too, and refused.
 // Such a line gives the line form no option, so it could never be an
 // operation there (104): no batch the line form carries out changes meaning.
 //
@@ -43,5 +45,6 @@ bool IsCsvBatchText(std::string_view text);
 // above or names one a column before it names, access columns with a gap
 // in their numbers, a row with another number of fields than the header, a
 // quote out of place or not closed, a field holding a NUL byte, a line break
-// or another control byte but tab, a CR that ends no CR LF.
+// or another control byte but tab, a CR that ends no CR LF; or, before all
+// of them, a header separated by semicolons.
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem);

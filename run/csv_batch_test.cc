@@ -23,6 +23,9 @@ TEST(IsCsvBatchText, OnlyAHeaderTheLineFormCouldNeverRun) {
       {"after a byte-order mark", "\xEF\xBB\xBFUser,Mode\r\n", true},
       {"after blank lines and comments", "\n  \r\n#TYPE x\r\n; note\nUser,Mode\n", true},
       {"the first field names no column", "Name,User\n", false},
+      {"semicolons, as some spreadsheets save CSV", "User;Mode\r\n", true},
+      {"semicolons, quoted", "\"Mode\";\"User\"\r\n", true},
+      {"a semicolon after a field that names no column", "Name;User\n", false},
       {"a line of the line form", "-ma -uUser\n", false},
       {"a line of the line form after a comment", "# User,Mode\n-ma -ubob\n", false},
       {"a word of the line form after the name", "User -ma -ubob\n", false},
@@ -138,6 +141,9 @@ TEST(CutCsvBatchText, AProblemNamesItsLineAndColumn) {
       {"a CR alone at the end", "User\nbob\r", {"2: -ubob@1"},
        "2 0: the line holds the control byte \\x0d (CR) without a line feed after it: lines "
        "end in LF or CR LF"},
+      {"semicolons", "# staff\nUser;Mode;Group\nbob;a;staff\n", {},
+       "2 0: the header's fields are separated by semicolons: a batch takes CSV separated by "
+       "commas"},
       {"the first problem in file order", "User,Group\nbob,\"a\"b\ncarol,x\ry\n", {},
        "2 2: text after a closing quote"},
   };

@@ -103,6 +103,9 @@ TEST_F(CsvBatchTest, AnUnusableBatchIsRefusedNamingTheLineAndColumn) {
       {"a control byte in a password", "User,Mode,Password\r\nbob,a,S3cr\x1b" "et\r\n",
        "tarvex: batch jobs.csv line 2 column 3: the field holds the control byte \\x1b; nothing "
        "was written\n"},
+      {"semicolons between the fields", "User;Mode;Password\r\nbob;a;S3cret\r\n",
+       "tarvex: batch jobs.csv line 1: the header's fields are separated by semicolons: a batch "
+       "takes CSV separated by commas; nothing was written\n"},
       {"a CR alone", "User,Mode\rbob,a\r",
        "tarvex: batch jobs.csv line 1: the line holds the control byte \\x0d (CR) without a line "
        "feed after it: lines end in LF or CR LF; nothing was written\n"},
