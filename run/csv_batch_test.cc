@@ -81,7 +81,8 @@ TEST(CutCsvBatchText, EachRowGivesTheWordsOfItsLine) {
       {"a row may start with #: no comments after the header",
        "User,Mode\n# not a comment,a\n", {"2: -u# not a comment@1|-ma@2"}},
       {"lines before the header count", "#TYPE x\r\n\r\nUser\r\nbob\r\n", {"4: -ubob@1"}},
-      {"a tab and DEL pass, as on a line", "User,Group\nbob,a\tb\x7f\n", {"2: -ubob@1|-ga\tb\x7f@2"}},
+      {"a tab and DEL pass, as on a line", "User,Group\nbob,a\tb\x7f\n",
+       {"2: -ubob@1|-ga\tb\x7f@2"}},
       {"no final line break", "User,Mode\nbob,a", {"2: -ubob@1|-ma@2"}},
       {"header only", "User,Mode\r\n", {}},
   };

@@ -191,7 +191,8 @@ TEST_F(CsvBatchTest, AListingGivenAModeColumnMakesTheSameAccountsAsTheLineForm) 
       "# the same accounts, one line each\r\n"
       "-mc -ujdoe -gstaff -h/srv/files/jdoe -eYES -xNO -rYES -nNO -oYES "
       "-f/srv/msg/welcome.txt -a/SRV/FILES/JDOE,RWMLCDP -a/SRV/PUB,RL\r\n"
-      "-ma \"-uo'brien, pat\" -gstaff \"-h/srv/files/o'brien pat\" -eYES -a -a \"-a/SRV/PAT,RWL\"\r\n"
+      "-ma \"-uo'brien, pat\" -gstaff \"-h/srv/files/o'brien pat\" -eYES -a -a "
+      "\"-a/SRV/PAT,RWL\"\r\n"
       "-ma \"-u lead\" -eNO \"-gstaff, ftp\"\r\n";
   const std::string after =
       "[GLOBAL]\r\nVersion=1\r\n[USER=jdoe]\r\nGroup=staff\r\nEnable=YES\r\n"
@@ -201,7 +202,8 @@ TEST_F(CsvBatchTest, AListingGivenAModeColumnMakesTheSameAccountsAsTheLineForm) 
       "[USER=o'brien, pat]\r\nGroup=staff\r\nHomedir=/srv/files/o'brien pat\r\nEnable=YES\r\n"
       "access1=\r\naccess2=\r\naccess3=/SRV/PAT,RWL\r\ntarvex=1\r\n"
       "[USER= lead]\r\nGroup=staff, ftp\r\nEnable=NO\r\ntarvex=1\r\n";
-  const std::string out = "User Change Successful\r\nUser Add Successful\r\nUser Add Successful\r\n";
+  const std::string out =
+      "User Change Successful\r\nUser Add Successful\r\nUser Add Successful\r\n";
 
   for (const auto& [name, batch] : {std::pair{"jobs.txt", lines}, std::pair{"jobs.csv", listed}}) {
     SCOPED_TRACE(name);
