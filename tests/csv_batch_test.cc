@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool_fixture.h"
+#include "tests/log_fixture.h"
 
 namespace {
 
-class CsvBatchTest : public ToolTest {
+class CsvBatchTest : public LogTest {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
+    LogTest::SetUp();
     // The stand-in library encodes without a salt ("{SI}" + the password):
     // the same password gives the same text in every run.
     std::filesystem::copy_file(STAND_IN_PASSWD, Path(PASSWD_LIBRARY_NAME),
@@ -171,6 +171,25 @@ TEST_F(CsvBatchTest, ARefusedRowIsReportedAsItsLineWouldBe) {
       EXPECT_EQ(ReadFile("vellum.ini"), kBefore);
     }
   }
+}
+
+// A CSV batch's record in the log is a batch's: the command line, the
+// file, one result line per row; a refused row's error block with its
+// password masked. No password reaches the log.
+TEST_F(CsvBatchTest, TheLogHoldsOneRecordAndNoPassword) {
+  WriteFile("vellum.ini", "");
+  WriteBatch("jobs.csv", "User,Mode,Password\r\nbob,a,First1\r\nbob,c,\"Sec, ond2\"\r\n");
+  ASSERT_EQ(RunTarvex({"-bjobs.csv", "-l"}).status, 0);
+  const std::string found = ": INI File Found :" + Path("vellum.ini");
+  EXPECT_EQ(Unstamped(), Join(Header("-bjobs.csv -l "), {found, ": User Add Successful (bob)",
+                                                          ": User Change Successful (bob)"}));
+
+  std::remove(Path("tarvex.log").c_str());
+  WriteBatch("jobs.csv", "User,Mode,Password\r\ncarol,a,Third3\r\nbob,a,First1\r\n");
+  EXPECT_EQ(RunTarvex({"-bjobs.csv", "-l"}).status, 103);
+  EXPECT_EQ(Unstamped(), Join(Join(Header("-bjobs.csv -l "), {found}),
+                              ErrorLines(103, "User Already Exists", "bob", "********", "a")));
+  EXPECT_EQ(ReadFile("tarvex.log").find("First1"), std::string::npos);
 }
 
 // The accounts as a listing prints them (CR LF, quoted where RFC 4180 asks),
