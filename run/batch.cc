@@ -7,6 +7,7 @@
 #include "platform/parameters.h"
 #include "platform/secret_memory.h"
 #include "platform/terminal_text.h"
+#include "run/csv_batch.h"
 #include "run/option_list.h"
 #include "run/option_table.h"
 #include "run/parameter_warnings.h"
@@ -18,11 +19,13 @@ namespace {
 
 constexpr std::string_view kWarningPrefix = "tarvex: warning: ";
 
-// Ends the run with 107, naming the batch and, when there is one, the line.
+// Ends the run with 107, naming the batch and, when there are, the line and
+// the column.
 [[noreturn]] void RefuseBatch(const std::string& source, std::size_t line,
-                              const std::string& reason) {
+                              const std::string& reason, std::size_t column = 0) {
   std::string where = "tarvex: batch " + BatchName(source);
   if (line > 0) where += " line " + std::to_string(line);
+  if (column > 0) where += " column " + std::to_string(column);
   WriteErrorLine(where + ": " + reason + "; nothing was written");
   RefuseRun(kExitBadBatch);
 }
@@ -58,17 +61,20 @@ std::vector<Operation> BatchOperations(const std::string& source) {
                                (source == "-" ? "" : "; through sudo, give it as -b- < FILE"));
 
   BatchTextProblem problem;
-  std::vector<BatchLine> lines = CutBatchText(text, problem);
+  const bool csv = IsCsvBatchText(text);
+  std::vector<BatchLine> lines = csv ? CutCsvBatchText(text, problem) : CutBatchText(text, problem);
   // The text held the passwords: it is not kept.
   WipeSecret(text.data(), text.size());
-  if (problem.number > 0) RefuseBatch(source, problem.number, problem.reason);
+  if (problem.number > 0) RefuseBatch(source, problem.number, problem.reason, problem.column);
 
   std::vector<Operation> operations;
   operations.reserve(lines.size());
   bool has_password = false;
   for (BatchLine& line : lines) {
     if (!Run.QuietSwitch)
-      for (const std::string& warning : ParameterWarnings(line.words, WordNaming::kByPlace))
+      for (const std::string& warning :
+           csv ? ParameterWarnings(line.words, WordNaming::kByColumn, line.columns)
+               : ParameterWarnings(line.words, WordNaming::kByPlace))
         WriteErrorLine("tarvex: batch " + BatchName(source) + " line " +
                        std::to_string(line.number) + ": warning: " +
                        warning.substr(kWarningPrefix.size()));

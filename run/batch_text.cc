@@ -47,23 +47,25 @@ std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& pro
     ++number;
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::string reason = ByteProblem(line); !reason.empty()) {
-      problem = {number, std::move(reason)};
+      problem = {number, std::move(reason), 0};
       return lines;
     }
     if (line.size() > kLongestBatchLine) {
       problem = {number, "the line is longer than " + std::to_string(kLongestBatchLine) +
-                             " bytes"};
+                             " bytes",
+                 0};
       return lines;
     }
     std::size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size() || line[first] == '#' || line[first] == ';') continue;
-    BatchLine cut{number, CutCommandLine(line)};
+    BatchLine cut{number, CutCommandLine(line), {}};
     for (const std::string& word : cut.words) {
       const OptionRow* row = OptionRowOfParameter(word);
       if (row == nullptr || row->scope != OptionScope::kRun) continue;
       problem = {number, std::string("the option -") + row->letter +
-                             " is given on the command line only, for the whole batch"};
+                             " is given on the command line only, for the whole batch",
+                 0};
       return lines;
     }
     lines.push_back(std::move(cut));

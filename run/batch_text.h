@@ -17,13 +17,18 @@ inline constexpr std::size_t kLongestBatchLine = 32767;
 struct BatchLine {
   std::size_t number = 0;  // from 1, counting every line of the source
   std::vector<std::string> words;
+  // In a batch of comma-separated text, the column each word came from,
+  // from 1; empty in the line form.
+  std::vector<std::size_t> columns;
 };
 
 // Why a batch's text is not usable: the line and the reason; number 0 when
-// there is none.
+// there is none. Comma-separated text also names the column, from 1 (0 when
+// the reason is the line's as a whole).
 struct BatchTextProblem {
   std::size_t number = 0;
   std::string reason;
+  std::size_t column = 0;
 };
 
 // Cuts the batch text into its operations (a UTF-8 byte-order mark at its

@@ -67,8 +67,19 @@ constexpr const char* kHelpOptionsRest[] = {
     "in file order decides the status and the error report, and nothing is",
     "written; a missing account file is the first line's 101. -t gives the",
     "status and output of the real run and makes, changes and removes no",
-    "file. A batch from a CSV of user,password,group,home, private to its",
-    "owner, tried first:",
+    "file.",
+    "",
+    "CSV batch: a batch whose first line (after blank lines and comments)",
+    "starts with a column name and holds no word starting with - is read as",
+    "CSV, as a spreadsheet saves it (RFC 4180 quoting, CR LF or LF): that",
+    "header, then one operation a row, each cell the value of its column's",
+    "option:",
+    "User -u, Mode -m (a, c or d), Password -p, Group -g, Homedir -h, Enable",
+    "-e, HideHidden -x, RelPaths -r, AlwaysAllowLogin -n, OneLoginPerIP -o,",
+    "LoginMesFile -f, access1, access2, ... -a (any letter case). An empty",
+    "cell gives no option. An unknown or repeated column, a row of another",
+    "length, a quote out of place or a control byte is 107, naming the line",
+    "and the column. Made private first, tried with -t, then run:",
 };
 
 // After the batch recipe.

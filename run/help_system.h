@@ -7,8 +7,9 @@
 // The example of an access entry that closes the "-a" line.
 extern const char kHelpAccessExample[];
 
-// After "A batch from a CSV of user,password,group,home, private to its
-// owner, tried first:": the commands of the system's own shells.
+// After the CSV batch's description: the commands of the system's own
+// shells that export the accounts, feed the edited file back, try it first
+// and check the exit status.
 std::span<const char* const> HelpBatchRecipe();
 
 // After the reading modes' passage: listing and verifying in the system's

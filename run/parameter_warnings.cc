@@ -45,15 +45,20 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters,
-                                           WordNaming naming) {
+                                           WordNaming naming,
+                                           std::span<const std::size_t> columns) {
   std::vector<std::string> warnings;
   const auto warn = [&warnings](const std::string& text) {
     warnings.push_back(std::string(kPrefix) + text);
   };
   // The parameter at index i as the warning names it.
-  const auto word = [&parameters, naming](std::size_t i) {
-    return naming == WordNaming::kQuoted ? Quoted(parameters[i])
-                                         : "word " + std::to_string(i + 1);
+  const auto word = [&parameters, naming, columns](std::size_t i) {
+    switch (naming) {
+      case WordNaming::kQuoted: return Quoted(parameters[i]);
+      case WordNaming::kByPlace: return "word " + std::to_string(i + 1);
+      case WordNaming::kByColumn: break;
+    }
+    return "column " + std::to_string(columns[i]);
   };
   // The option just before, when it was given without its value.
   std::string_view bare_option;
@@ -89,7 +94,10 @@ std::vector<std::string> ParameterWarnings(const std::vector<std::string>& param
       warn(word(i) + " is not an option of tarvex and is ignored");
     } else if (!has_value) {
       bare_option = option;
-      if (letter == 'a')
+      if (letter == 'a' && naming == WordNaming::kByColumn)
+        warn(word(i) + " is empty before a later access column's value: it writes an empty "
+                       "access entry");
+      else if (letter == 'a')
         warn(Quoted(option) + " has no value: it writes an empty access entry");
       else
         warn(Quoted(option) + " has no value and is ignored");

@@ -2,6 +2,8 @@
 // say what the administrator meant. They change nothing in the run.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@ enum class WordNaming {
   kByPlace,  // "word N", its place: the words of a batch file, which the
              // caller may have no right to read (the tool may run as another
              // user), so none of its text is repeated beyond an option letter
+  kByColumn, // "column N": the words made from the cells of a batch given as
+             // comma-separated text, each from the column the caller passes
 };
 
 // One line per such parameter, in the order of the parameters, each
@@ -20,5 +24,7 @@ enum class WordNaming {
 // beginning of add, change, delete, list or verify, and an option that the
 // mode given (list or verify) does not read. Control characters show as "?", and
 // no text that may be a password is repeated.
+// With kByColumn, columns holds the column of each parameter.
 std::vector<std::string> ParameterWarnings(const std::vector<std::string>& parameters,
-                                           WordNaming naming = WordNaming::kQuoted);
+                                           WordNaming naming = WordNaming::kQuoted,
+                                           std::span<const std::size_t> columns = {});

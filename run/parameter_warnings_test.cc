@@ -153,4 +153,31 @@ TEST(ParameterWarnings, ByPlaceNameTheWordNotItsText) {
   }
 }
 
+// The words made from a row of comma-separated text: named by the column
+// each came from.
+TEST(ParameterWarnings, ByColumnNameTheCellsColumn) {
+  struct {
+    const char* label;
+    std::vector<std::string> parameters;
+    std::vector<std::size_t> columns;
+    std::vector<std::string> warnings;
+  } const cases[] = {
+      {"a mode word that only starts like one", {"-ujdoe", "-mdisable"}, {1, 4},
+       {"tarvex: warning: column 4 is read as mode d (delete)"}},
+      {"a yes/no value that is neither", {"-ma", "-etrue"}, {2, 7},
+       {"tarvex: warning: the value of column 7 starts with neither Y nor N: Enable is stored "
+        "as NO"}},
+      {"an access entry without a comma", {"-ma", "-a/srv/files"}, {1, 9},
+       {"tarvex: warning: column 9 has no comma: an access entry is the path, a comma and the "
+        "permissions, in one value"}},
+      {"an empty access cell before a filled one", {"-ma", "-a", "-a/x,R"}, {1, 5, 6},
+       {"tarvex: warning: column 5 is empty before a later access column's value: it writes an "
+        "empty access entry"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ParameterWarnings(c.parameters, WordNaming::kByColumn, c.columns), c.warnings);
+  }
+}
+
 }  // namespace

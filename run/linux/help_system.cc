@@ -5,11 +5,14 @@ const char kHelpAccessExample[] = "(-a/srv/files/joe,RWLCD)";
 
 namespace {
 
+// The file is made private before anything is written to it: a Password
+// column may be added.
 constexpr const char* kBatchRecipe[] = {
     "  umask 077",
-    "  awk -F, '{ printf \"-ma -u%s -p%s -g%s -h\\\"%s\\\"\\n\", $1, $2, $3, $4 }' \\",
-    "    accounts.csv >accounts.batch",
-    "  tarvex -baccounts.batch -t && tarvex -baccounts.batch",
+    "  tarvex -ml >accounts.csv",
+    "  # edit it: add a Mode column (c to change, a to add, d to delete),",
+    "  # a Password column where needed, rows for new accounts",
+    "  tarvex -baccounts.csv -t && tarvex -baccounts.csv",
 };
 
 constexpr const char* kReadingRecipe[] = {

@@ -6,27 +6,34 @@ const char kHelpAccessExample[] = "(-aC:\\ftp\\joe,RWLCD)";
 
 namespace {
 
-// Typed at the prompt; in a .cmd file "%a" is written "%%a". The batch is
-// made empty and private first, so that no password is ever readable by
-// others.
+// The file is made empty and private first, so that no password added to
+// it is ever readable by others; writing over it keeps its access control
+// list.
 constexpr const char* kBatchRecipe[] = {
-    "cmd.exe:",
-    "  type nul >accounts.batch",
-    "  icacls accounts.batch /inheritance:r /grant:r \"%USERNAME%:F\"",
-    "  for /f \"usebackq tokens=1-4 delims=,\" %a in (\"accounts.csv\") do ^",
-    "    @echo -ma -u%a -p%b -g%c -h\"%d\">>accounts.batch",
-    "  tarvex.exe -baccounts.batch -t",
-    "  if %ERRORLEVEL% equ 0 tarvex.exe -baccounts.batch",
+    "cmd.exe: export, edit, try, run:",
+    "  type nul >accounts.csv",
+    "  icacls accounts.csv /inheritance:r /grant:r \"%USERNAME%:F\"",
+    "  tarvex.exe -ml >accounts.csv",
+    "  rem edit it: add a Mode column (c change, a add, d delete), a Password",
+    "  rem column where needed, rows for new accounts",
+    "  tarvex.exe -baccounts.csv -t",
+    "  if %ERRORLEVEL% equ 0 tarvex.exe -baccounts.csv",
     "  echo %ERRORLEVEL%",
-    "PowerShell:",
-    "  New-Item accounts.batch -ItemType File | Out-Null",
-    "  icacls accounts.batch /inheritance:r /grant:r \"${env:USERNAME}:F\"",
-    "  Import-Csv accounts.csv -Header user,password,group,home | ForEach-Object {",
-    "    \"-ma -u$($_.user) -p$($_.password) -g$($_.group) -h`\"$($_.home)`\"\" } |",
-    "    Add-Content accounts.batch",
-    "  .\\tarvex.exe -baccounts.batch -t",
-    "  if ($LASTEXITCODE -eq 0) { .\\tarvex.exe -baccounts.batch }",
+    "PowerShell: disable every account of the group temp:",
+    "  .\\tarvex.exe -ml -gtemp | ConvertFrom-Csv |",
+    "    Select-Object User, @{n='Mode';e={'c'}}, @{n='Enable';e={'NO'}} |",
+    "    Export-Csv accounts.csv -NoTypeInformation",
+    "  .\\tarvex.exe -baccounts.csv -t",
+    "  if ($LASTEXITCODE -eq 0) { .\\tarvex.exe -baccounts.csv }",
     "  $LASTEXITCODE",
+    "PowerShell: add the staff of staff.csv (columns login,password,team):",
+    "  New-Item accounts.csv -ItemType File -Force | Out-Null",
+    "  icacls accounts.csv /inheritance:r /grant:r \"${env:USERNAME}:F\"",
+    "  Import-Csv staff.csv | Select-Object @{n='User';e={$_.login}},",
+    "    @{n='Mode';e={'a'}}, @{n='Password';e={$_.password}},",
+    "    @{n='Group';e={$_.team}} | Export-Csv accounts.csv -NoTypeInformation",
+    "  .\\tarvex.exe -baccounts.csv -t",
+    "  if ($LASTEXITCODE -eq 0) { .\\tarvex.exe -baccounts.csv }",
 };
 
 constexpr const char* kReadingRecipe[] = {

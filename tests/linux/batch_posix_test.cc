@@ -28,6 +28,9 @@ TEST_F(BatchPosixTest, ABatchWithPasswordsReadableByOthersIsWarnedOf) {
       {"the group may read it", "-mc -ubob -pS3cret\n", 0640, {}, warning},
       {"the owner alone", "-mc -ubob -pS3cret\n", 0600, {}, ""},
       {"no password in it", "-mc -ubob -gstaff\n", 0644, {}, ""},
+      {"CSV, a password in a row", "User,Mode,Password\r\nbob,c,\r\ncarol,c,S3cret\r\n", 0644,
+       {}, warning},
+      {"CSV, a Password column left empty", "User,Mode,Password\r\nbob,c,\r\n", 0644, {}, ""},
       {"quiet", "-mc -ubob -pS3cret\n", 0644, {"-q"}, ""},
   };
   for (const auto& c : cases) {

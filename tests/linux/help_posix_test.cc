@@ -16,8 +16,9 @@ TEST_F(PosixHelpTest, TheRecipesAreForAPosixShell) {
     bool shown;
   } cases[] = {
       {"a private batch", "\r\n  umask 077\r\n", true},
-      {"a batch from a CSV", "\r\n  awk -F, '{ printf ", true},
-      {"trying it first", "\r\n  tarvex -baccounts.batch -t && tarvex -baccounts.batch\r\n", true},
+      {"the accounts exported", "\r\n  tarvex -ml >accounts.csv\r\n", true},
+      {"trying it first", "\r\n  tarvex -baccounts.csv -t && tarvex -baccounts.csv\r\n", true},
+      {"no text cut at its commas", "awk", false},
       {"checking a password", "\r\n  perl -e 'print crypt(", true},
       {"listing a group", "\r\n  tarvex -ml -gstaff >staff.csv\r\n", true},
       {"verifying a password", "\r\n  tarvex -mv -ujoe -s -q && echo ", true},

@@ -276,6 +276,10 @@ TEST_F(PasswordInputTest, NoTextThatHeldAPasswordStaysInMemory) {
       {"a batch's text from standard input", {"-b-"},
        "-ma -ubob -pFirst1-a-password-of-length\n-ma -ucarol -pSecond2-a-password-of-length\n",
        "", "of-length\n-ma -ucarol", 0, false},
+      {"a batch's text as comma-separated rows", {"-bjobs.txt"}, "",
+       "User,Mode,Password\r\nbob,a,First1-a-password-of-length\r\n"
+       "carol,a,\"Second2-a-password, of-length\"\r\n",
+       "of-length\r\ncarol,a", 0, false},
       {"-s held, encoded, then the add refused", {"-ma", "-ujdoe", "-s"}, "Zq7#pX9!-held\n", "",
        "Zq7#pX9!-held", 103, false},
       // The search does find what is there: -p stays on the command line.
