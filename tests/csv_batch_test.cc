@@ -143,7 +143,8 @@ TEST_F(CsvBatchTest, ARefusedRowIsReportedAsItsLineWouldBe) {
       {"an add of an existing account", {"-bjobs.csv"},
        "User,Mode,Password,Group\r\nbob,a,S3cret,\"staff,x\"\r\nALICE,add,S3cret,staff\r\n", 103,
        Refusal(103, "User Already Exists", "ALICE", "********", "staff", "a"),
-       "tarvex: batch jobs.csv line 3: refused (103); nothing was written\n"},
+       "tarvex: batch jobs.csv line 3: refused (103); nothing was written\n" +
+           std::string(kUserExistsHint)},
       {"a row without a mode", {"-bjobs.csv"}, "User,Mode,Group\r\nbob,a,x\r\ncarol,,y\r\n", 104,
        Refusal(104, "Bad Mode Parameter - Mode not supported.", "carol", "", "y", ""),
        "tarvex: batch jobs.csv line 3: refused (104); nothing was written\n"},
@@ -403,27 +404,31 @@ TEST_F(CsvBatchTest, ARowIsCarriedOutAsItsLineWouldBe) {
     SCOPED_TRACE("seed " + std::to_string(seed) + "\nfile: " + ::testing::PrintToString(before) +
                  "\nlines:\n" + lines + "\ncsv:\n" + csv);
 
-    // One batch name for both, as messages show it.
-    WriteFile("vellum.ini", before);
-    WriteBatch("jobs", lines);
-    const ToolResult expected = RunTarvex({"-bjobs"});
-    const std::string after = ReadFile("vellum.ini");
-    std::size_t expected_warnings = 0;
-    const std::string expected_err = WithoutWarnings(expected.err, expected_warnings);
-
-    WriteBatch("jobs", csv);
+    // One batch name for both, as messages show it; each form run alike,
+    // with -t and without.
     for (const bool test_run : {true, false}) {
       SCOPED_TRACE(test_run ? "the CSV batch with -t" : "the CSV batch");
+      const std::vector<std::string> args =
+          test_run ? std::vector<std::string>{"-bjobs", "-t"} : std::vector<std::string>{"-bjobs"};
       WriteFile("vellum.ini", before);
-      const ToolResult result = RunTarvex(test_run ? std::vector<std::string>{"-bjobs", "-t"}
-                                                   : std::vector<std::string>{"-bjobs"});
+      WriteBatch("jobs", lines);
+      const ToolResult expected = RunTarvex(args);
+      const std::string after = ReadFile("vellum.ini");
+      std::size_t expected_warnings = 0;
+      const std::string expected_err = WithoutWarnings(expected.err, expected_warnings);
+
+      WriteFile("vellum.ini", before);
+      WriteBatch("jobs", csv);
+      const ToolResult result = RunTarvex(args);
       EXPECT_EQ(result.status, expected.status) << result.err;
       EXPECT_EQ(result.out, expected.out);
       std::size_t warnings = 0;
-      EXPECT_EQ(WithoutWarnings(result.err, warnings),
-                expected_err + (test_run ? "tarvex: test run: nothing was written\n" : ""));
+      EXPECT_EQ(WithoutWarnings(result.err, warnings), expected_err);
       EXPECT_EQ(warnings, expected_warnings);
-      EXPECT_EQ(ReadFile("vellum.ini"), test_run ? before : after);
+      EXPECT_EQ(ReadFile("vellum.ini"), after);
+      if (test_run) {
+        EXPECT_EQ(after, before);
+      }
     }
     if (HasFailure()) return;
   }
