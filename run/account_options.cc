@@ -11,10 +11,33 @@
 #include "run/option_table.h"
 #include "run/refusals.h"
 
+namespace {
+
+// How many values the options give: the request's values are made in their
+// place, never moved to a larger list, which would leave a password's bytes
+// behind.
+std::size_t ValueCount(const StringList& options) {
+  std::size_t count = 0;
+  for (const OptionRow& row : OptionTable()) {
+    if (row.key == nullptr) continue;
+    const std::string name{'-', row.letter};
+    if (row.kind == ValueKind::kAccess) {
+      for (std::size_t i = 0; i < options.EntryCount(); ++i)
+        count += AsciiLower(options.NameAt(i)) == name;
+      continue;
+    }
+    count += row.kind == ValueKind::kPassword || !options.ValueViewOf(name).empty();
+  }
+  return count;
+}
+
+}  // namespace
+
 AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
   AccountRequest request;
   request.mode = mode;
   request.user = options.ValueOf("-u");
+  request.values.reserve(ValueCount(options));
   for (const OptionRow& row : OptionTable()) {
     if (row.key == nullptr) continue;
     const std::string name{'-', row.letter};
@@ -27,14 +50,18 @@ AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
       }
       continue;
     }
-    std::string value = options.ValueOf(name);
+    const std::string_view given = options.ValueViewOf(name);
     // The password has its place even when "-s" brings it.
-    if (value.empty() && row.kind != ValueKind::kPassword) continue;
+    if (given.empty() && row.kind != ValueKind::kPassword) continue;
+    RequestValue& value = request.values.emplace_back();
+    value.key = row.key;
+    value.kind = row.kind;
     if (row.kind == ValueKind::kYesNo) {
-      value = YesNoWord(value);
-      options.SetValueOf(name, value);
+      value.value = YesNoWord(given);
+      options.SetValueOf(name, value.value);
+    } else {
+      value.value.assign(given);
     }
-    request.values.push_back({row.key, row.kind, value});
   }
   return request;
 }

@@ -8,6 +8,7 @@
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_text.h"
 #include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/input_password.h"
@@ -52,8 +53,21 @@ std::string EncodedPasswordOf(AccountRequest& request) {
     // The plain text is not needed any more.
     WipeSecret(value.value.data(), value.value.size());
     value.value.clear();
+    WipeStackBelow();
   }
   return encoded;
+}
+
+// What the error report of a batch line shows of its options: the user,
+// the group, the mode, and whether a password was given (it is never shown).
+StringList ReportedOptionsOf(const StringList& options) {
+  StringList reported;
+  reported.Reserve(5);
+  for (const char* name : {"-u", "-g", "-m"})
+    if (const std::string_view value = options.ValueViewOf(name); !value.empty())
+      reported.AppendEntry(name, value);
+  if (!options.ValueViewOf("-p").empty()) reported.AppendEntry("-p", "*");
+  return reported;
 }
 
 }  // namespace
@@ -61,15 +75,23 @@ std::string EncodedPasswordOf(AccountRequest& request) {
 Operation OperationOf(StringList options, std::size_t line) {
   Operation operation;
   operation.line = line;
-  operation.options = std::move(options);
-  operation.options.SetValueOf("-i", Run.AccountFileName);
-  const std::optional<AccountMode> mode = AccountModeOf(operation.options.ValueOf("-m"));
-  if (!mode) {
+  // A batch line's report is given the account file when it is refused.
+  if (line == 0) options.SetValueOf("-i", Run.AccountFileName);
+  const std::optional<AccountMode> mode = AccountModeOf(options.ValueViewOf("-m"));
+  if (mode) {
+    operation.request = RequestFromOptions(options, *mode);
+    operation.refusal = RefusalBeforeTheFile(operation.request);
+  } else {
     operation.refusal = {kExitBadMode, ""};
-    return operation;
   }
-  operation.request = RequestFromOptions(operation.options, *mode);
-  operation.refusal = RefusalBeforeTheFile(operation.request);
+  if (line == 0) {
+    operation.options = std::move(options);
+  } else {
+    // The request holds the line's password now, in one place: the options
+    // keep no copy of it.
+    operation.options = ReportedOptionsOf(options);
+    options.WipeAndClear();
+  }
   return operation;
 }
 
@@ -79,12 +101,14 @@ void RefuseOperation(const Operation& operation, int code, std::string_view caus
     if (!cause.empty()) WriteErrorLine("tarvex: " + std::string(cause));
     RefuseRun(code, {operation.options, false});
   }
+  StringList options = operation.options;
+  options.SetValueOf("-i", Run.AccountFileName);
   const std::string where = "tarvex: batch " + std::string(batch) + " line " +
                             std::to_string(operation.line) + ": ";
   if (!cause.empty()) WriteErrorLine(where + std::string(cause));
   WriteErrorLine(where + "refused (" + std::to_string(code) + "); nothing was written");
   // A batch's passwords are never shown.
-  RefuseRun(code, {operation.options, true});
+  RefuseRun(code, {options, true});
 }
 
 void RunOperations(std::vector<Operation>& operations, std::string_view batch) {

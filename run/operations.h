@@ -21,7 +21,9 @@ struct Operation {
   // The batch line it comes from, from 1; 0 for the command line's own.
   std::size_t line = 0;
   // Its options, parsed and normalised; "-i" names the resolved account
-  // file, as the error report shows it.
+  // file, as the error report shows it. A batch line keeps only what its
+  // error report shows (the user, the group, the mode, a mark for a
+  // password given), and is given "-i" when refused.
   StringList options;
   // What refuses it before the account file is looked at (104, 102, 105,
   // 106), with the cause for standard error; code 0 when nothing does.
