@@ -38,19 +38,21 @@ void IniDocument::Scan() {
   unscanned_ = 0;
   // One scan at a time: one that stopped early is finished first.
   FinishScan();
-  std::vector<std::string> names;
   std::vector<std::size_t> indices;
-  for (std::size_t i = 0; i < sections_.size(); ++i) {
-    if (sections_[i].scanned) continue;
-    names.push_back(sections_[i].found.name);
-    indices.push_back(i);
-  }
-  if (names.empty()) return;
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    if (!sections_[i].scanned) indices.push_back(i);
+  if (indices.empty()) return;
   // The new sections' copies are cut out of the text counted as no
   // section's.
   counted_ = false;
 
-  auto scanner = std::make_unique<IniScanner>(names);
+  std::unique_ptr<IniScanner> scanner;
+  {
+    std::vector<std::string> names;
+    names.reserve(indices.size());
+    for (const std::size_t i : indices) names.push_back(sections_[i].found.name);
+    scanner = std::make_unique<IniScanner>(names);
+  }
   offset_ = 0;
   // The break added at the end of a file that ended inside a line belongs
   // to whatever ends the file, which may be a copy of one of these: the
@@ -100,8 +102,10 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
     facts_.size = size_;
   }
   std::vector<SectionCopies>& found = scanner.Sections();
+  // A scan that goes on keeps what it found so far, to add to it.
   for (std::size_t k = 0; k < unfinished_sections_.size(); ++k)
-    sections_[unfinished_sections_[k]].found.copies = found[k].copies;
+    sections_[unfinished_sections_[k]].found.copies =
+        complete ? std::move(found[k].copies) : found[k].copies;
   if (!complete) return;
   // The stretch that ends the file: a copy of a section, or text no
   // section holds.
@@ -145,6 +149,10 @@ void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
 }
 
 void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
+  // A batch may name a great many: no room is left over, and nothing is
+  // moved as they are added.
+  sections_.reserve(sections_.size() + sections.size());
+  index_.reserve(index_.size() + sections.size());
   for (const std::string& name : sections) SectionNamed(name);
   Scan();
 }

@@ -37,11 +37,14 @@ AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
   AccountRequest request;
   request.mode = mode;
   request.user = options.ValueOf("-u");
-  request.values.reserve(ValueCount(options));
+  // A delete writes no value, and keeps none: a batch may hold a great many.
+  const bool keeps_values = mode != AccountMode::kDelete;
+  if (keeps_values) request.values.reserve(ValueCount(options));
   for (const OptionRow& row : OptionTable()) {
     if (row.key == nullptr) continue;
     const std::string name{'-', row.letter};
     if (row.kind == ValueKind::kAccess) {
+      if (!keeps_values) continue;
       // Every entry of the name, in list order.
       for (std::size_t i = 0; i < options.EntryCount(); ++i) {
         if (AsciiLower(options.NameAt(i)) != name) continue;
@@ -53,15 +56,17 @@ AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
     const std::string_view given = options.ValueViewOf(name);
     // The password has its place even when "-s" brings it.
     if (given.empty() && row.kind != ValueKind::kPassword) continue;
+    if (row.kind == ValueKind::kYesNo) {
+      const std::string word = YesNoWord(given);
+      options.SetValueOf(name, word);
+      if (keeps_values) request.values.push_back({row.key, row.kind, word});
+      continue;
+    }
+    if (!keeps_values) continue;
     RequestValue& value = request.values.emplace_back();
     value.key = row.key;
     value.kind = row.kind;
-    if (row.kind == ValueKind::kYesNo) {
-      value.value = YesNoWord(given);
-      options.SetValueOf(name, value.value);
-    } else {
-      value.value.assign(given);
-    }
+    value.value.assign(given);
   }
   return request;
 }

@@ -61,12 +61,17 @@ std::string EncodedPasswordOf(AccountRequest& request) {
 // What the error report of a batch line shows of its options: the user,
 // the group, the mode, and whether a password was given (it is never shown).
 StringList ReportedOptionsOf(const StringList& options) {
+  constexpr std::string_view kShown[] = {"-u", "-g", "-m"};
+  const bool password = !options.ValueViewOf("-p").empty();
+  // A batch may hold a great many lines: the list is made at its size.
+  std::size_t count = password;
+  for (const std::string_view name : kShown) count += !options.ValueViewOf(name).empty();
   StringList reported;
-  reported.Reserve(5);
-  for (const char* name : {"-u", "-g", "-m"})
+  reported.Reserve(count);
+  for (const std::string_view name : kShown)
     if (const std::string_view value = options.ValueViewOf(name); !value.empty())
       reported.AppendEntry(name, value);
-  if (!options.ValueViewOf("-p").empty()) reported.AppendEntry("-p", "*");
+  if (password) reported.AppendEntry("-p", "*");
   return reported;
 }
 
@@ -133,22 +138,32 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   // the scan, the changes and the commit only. One at a time: the library
   // need not be safe for threads. Encoding is what takes a long batch its
   // time: the count shows how far it has come.
-  std::vector<AccountRequest> requests;
+  // The requests stay where they are; the encoded passwords are kept, one
+  // per operation, only when there are any.
   std::vector<std::string> encoded;
-  requests.reserve(first_refused);
-  encoded.reserve(first_refused);
+  const std::string none;
   UpdateOutcome outcome;
   {
     Progress progress(operations.size(), !batch.empty() && !Run.QuietSwitch);
     for (std::size_t i = 0; i < first_refused; ++i) {
-      encoded.push_back(EncodedPasswordOf(operations[i].request));
-      requests.push_back(std::move(operations[i].request));
+      std::string text = EncodedPasswordOf(operations[i].request);
+      if (!text.empty()) {
+        if (encoded.empty()) encoded.resize(first_refused);
+        encoded[i].swap(text);
+      }
       progress.Done(i + 1);
     }
     const UpdateEnding ending = first_refused < operations.size() ? UpdateEnding::kRollBack
                                 : Run.TestRunSwitch               ? UpdateEnding::kTestRun
                                                                   : UpdateEnding::kCommit;
-    outcome = UpdateAccounts(Run.AccountFileName, requests, encoded, ending);
+    outcome = UpdateAccounts(
+        Run.AccountFileName,
+        {first_refused,
+         [&operations](std::size_t i) -> const AccountRequest& { return operations[i].request; },
+         [&encoded, &none](std::size_t i) -> const std::string& {
+           return encoded.empty() ? none : encoded[i];
+         }},
+        ending);
   }
   for (std::string& text : encoded) WipeSecret(text.data(), text.size());
   switch (outcome.result) {
@@ -165,7 +180,8 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
     RefuseOperation(refused, refused.refusal.code, refused.refusal.detail, batch);
   }
 
-  for (const AccountRequest& request : requests) {
+  for (std::size_t i = 0; i < first_refused; ++i) {
+    const AccountRequest& request = operations[i].request;
     const std::string message = ResultMessageOf(request);
     if (!Run.QuietSwitch) WriteConsoleLine(message);
     LogLine(message + " (" + request.user + ")");
