@@ -51,13 +51,9 @@ UpdateOutcome UpdateAccounts(const std::string& file_name, const UpdateRequests&
   AccountStore* store = HoldAccountFileForUpdate(file_name, ending != UpdateEnding::kCommit);
   if (store == nullptr) return {UpdateResult::kAccountFileGone, 0};
   // Many accounts are found in one pass over the file.
-  if (requests.count > 1) {
-    std::vector<std::string> sections;
-    sections.reserve(requests.count);
-    for (std::size_t i = 0; i < requests.count; ++i)
-      sections.push_back(SectionOf(requests.request_at(i)));
-    PrepareSections(*store, sections);
-  }
+  if (requests.count > 1)
+    PrepareSections(*store, requests.count,
+                    [&requests](std::size_t i) { return SectionOf(requests.request_at(i)); });
   for (std::size_t i = 0; i < requests.count; ++i) {
     if (!ApplyRequest(*store, requests.request_at(i), requests.encoded_at(i))) {
       RollBackAccountFile(store);

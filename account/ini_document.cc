@@ -149,11 +149,16 @@ void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
 }
 
 void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
+  PrepareSections(sections.size(), [&sections](std::size_t i) { return sections[i]; });
+}
+
+void IniDocument::PrepareSections(std::size_t count,
+                                  const std::function<std::string(std::size_t)>& section_at) {
   // A batch may name a great many: no room is left over, and nothing is
   // moved as they are added.
-  sections_.reserve(sections_.size() + sections.size());
-  index_.reserve(index_.size() + sections.size());
-  for (const std::string& name : sections) SectionNamed(name);
+  sections_.reserve(sections_.size() + count);
+  index_.reserve(index_.size() + count);
+  for (std::size_t i = 0; i < count; ++i) SectionNamed(section_at(i));
   Scan();
 }
 

@@ -47,6 +47,10 @@ class IniDocument {
 
   // Scans the file once for all of these sections not scanned yet.
   void PrepareSections(const std::vector<std::string>& sections);
+  // The same for the count sections that section_at names, one at a time:
+  // no list of them is held beside the document's.
+  void PrepareSections(std::size_t count,
+                       const std::function<std::string(std::size_t)>& section_at);
 
   // The key holds the value afterwards. Names lose the spaces around them;
   // a new section is named as spelled here.
