@@ -60,19 +60,34 @@ std::string EncodedPasswordOf(AccountRequest& request) {
 
 // What the error report of a batch line shows of its options: the user,
 // the group, the mode, and whether a password was given (it is never shown).
-StringList ReportedOptionsOf(const StringList& options) {
-  constexpr std::string_view kShown[] = {"-u", "-g", "-m"};
+// (The user and the mode are its request's, when it has one: with_request.)
+StringList ReportedOptionsOf(const StringList& options, bool with_request) {
+  constexpr std::string_view kShown[] = {"-g", "-u", "-m"};
+  const std::size_t shown = with_request ? 1 : std::size(kShown);
   const bool password = !options.ValueViewOf("-p").empty();
   // A batch may hold a great many lines: the list is made at its size.
   std::size_t count = password;
-  for (const std::string_view name : kShown) count += !options.ValueViewOf(name).empty();
+  for (std::size_t i = 0; i < shown; ++i) count += !options.ValueViewOf(kShown[i]).empty();
   StringList reported;
   reported.Reserve(count);
-  for (const std::string_view name : kShown)
-    if (const std::string_view value = options.ValueViewOf(name); !value.empty())
-      reported.AppendEntry(name, value);
+  for (std::size_t i = 0; i < shown; ++i)
+    if (const std::string_view value = options.ValueViewOf(kShown[i]); !value.empty())
+      reported.AppendEntry(kShown[i], value);
   if (password) reported.AppendEntry("-p", "*");
   return reported;
+}
+
+// The letter of "-m" that names the mode.
+std::string_view ModeLetterOf(AccountMode mode) {
+  switch (mode) {
+    case AccountMode::kAdd:
+      return "a";
+    case AccountMode::kChange:
+      return "c";
+    case AccountMode::kDelete:
+      return "d";
+  }
+  return "";
 }
 
 }  // namespace
@@ -85,19 +100,24 @@ Operation OperationOf(StringList options, std::size_t line) {
   const std::optional<AccountMode> mode = AccountModeOf(options.ValueViewOf("-m"));
   if (mode) {
     operation.request = RequestFromOptions(options, *mode);
-    operation.refusal = RefusalBeforeTheFile(operation.request);
+    if (RequestRefusal refusal = RefusalBeforeTheFile(operation.request); refusal.code != 0)
+      operation.refusal = std::make_unique<const RequestRefusal>(std::move(refusal));
   } else {
-    operation.refusal = {kExitBadMode, ""};
+    operation.refusal = std::make_unique<const RequestRefusal>(RequestRefusal{kExitBadMode, ""});
   }
   if (line == 0) {
     operation.options = std::move(options);
   } else {
     // The request holds the line's password now, in one place: the options
     // keep no copy of it.
-    operation.options = ReportedOptionsOf(options);
+    operation.options = ReportedOptionsOf(options, mode.has_value());
     options.WipeAndClear();
   }
   return operation;
+}
+
+int RefusalCodeOf(const Operation& operation) {
+  return operation.refusal ? operation.refusal->code : 0;
 }
 
 void RefuseOperation(const Operation& operation, int code, std::string_view cause,
@@ -107,6 +127,10 @@ void RefuseOperation(const Operation& operation, int code, std::string_view caus
     RefuseRun(code, {operation.options, false});
   }
   StringList options = operation.options;
+  if (RefusalCodeOf(operation) != kExitBadMode) {
+    options.SetValueOf("-u", operation.request.user);
+    options.SetValueOf("-m", ModeLetterOf(operation.request.mode));
+  }
   options.SetValueOf("-i", Run.AccountFileName);
   const std::string where = "tarvex: batch " + std::string(batch) + " line " +
                             std::to_string(operation.line) + ": ";
@@ -121,12 +145,13 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   // applied, never written: one of them may be refused first.
   std::size_t first_refused = operations.size();
   for (std::size_t i = 0; i < operations.size(); ++i) {
-    if (operations[i].refusal.code == 0) continue;
+    if (RefusalCodeOf(operations[i]) == 0) continue;
     first_refused = i;
     break;
   }
   if (first_refused == 0 && !operations.empty())
-    RefuseOperation(operations[0], operations[0].refusal.code, operations[0].refusal.detail, batch);
+    RefuseOperation(operations[0], operations[0].refusal->code, operations[0].refusal->detail,
+                    batch);
 
   // A password from standard input is read after every check that needs no
   // account file, and before the file is locked: a prompt never holds the
@@ -177,7 +202,7 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   }
   if (first_refused < operations.size()) {
     const Operation& refused = operations[first_refused];
-    RefuseOperation(refused, refused.refusal.code, refused.refusal.detail, batch);
+    RefuseOperation(refused, refused.refusal->code, refused.refusal->detail, batch);
   }
 
   for (std::size_t i = 0; i < first_refused; ++i) {
