@@ -68,15 +68,15 @@ void IniDocument::Scan() {
     // The first copy's own bytes: the only part of the file kept.
     if (section.found.copies.empty()) continue;
     const ByteRange first = section.found.copies.front();
-    section.found.first.resize(static_cast<std::size_t>(first.end - first.start));
+    section.first.resize(static_cast<std::size_t>(first.end - first.start));
     std::size_t have = 0;
-    while (have < section.found.first.size()) {
-      const std::size_t got = source_(first.start + have, section.found.first.data() + have,
-                                      section.found.first.size() - have);
+    while (have < section.first.size()) {
+      const std::size_t got = source_(first.start + have, section.first.data() + have,
+                                      section.first.size() - have);
       if (got == 0) break;
       have += got;
     }
-    section.found.first.resize(have);
+    section.first.resize(have);
   }
   if (complete) unfinished_sections_.clear();
 }
@@ -136,7 +136,7 @@ void IniDocument::FinishScan() {
 std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
   if (!section.removed && !section.found.copies.empty())
-    return section.edited ? section.text : section.found.first;
+    return section.edited ? section.text : section.first;
   if (section.appended != kNone) return appended_[section.appended];
   return {};
 }
@@ -206,7 +206,7 @@ void IniDocument::Hold(std::size_t index) {
   Section& section = sections_[index];
   if (section.edited) return;
   section.edited = true;
-  section.text = section.found.first;
+  section.text = section.first;
   // The line break added at the end of the file is this copy's last byte now.
   if (end_break_ && end_break_section_ == index && end_break_copy_ == 0) {
     section.text += end_break_text_;
@@ -397,7 +397,7 @@ NewFilePlan IniDocument::Plan() {
     if (section.removed) {
       for (const ByteRange& copy : section.found.copies)
         if (copy.start < end) replacements.push_back({copy, {}});
-    } else if (section.edited && section.text != section.found.first) {
+    } else if (section.edited && section.text != section.first) {
       replacements.push_back({section.found.copies.front(), section.text});
     }
   }

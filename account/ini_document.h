@@ -81,6 +81,7 @@ class IniDocument {
 
   struct Section {
     SectionCopies found;  // in the file as found
+    std::string first;    // the bytes of found.copies[0], once scanned
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
