@@ -392,7 +392,18 @@ NewFilePlan IniDocument::Plan() {
   const bool with_rest = unfinished_ && deletes;
   const std::uint64_t end = with_rest ? RestStart() : facts_.size;
 
+  // Counted first: a batch's plan has a great many, and the list is made at
+  // its size, not grown.
+  std::size_t count = end_break_;
+  for (const Section& section : sections_) {
+    if (section.removed) {
+      for (const ByteRange& copy : section.found.copies) count += copy.start < end;
+    } else if (section.edited && section.text != section.first) {
+      ++count;
+    }
+  }
   std::vector<Replacement> replacements;
+  replacements.reserve(count);
   for (const Section& section : sections_) {
     if (section.removed) {
       for (const ByteRange& copy : section.found.copies)
