@@ -424,6 +424,9 @@ NewFilePlan IniDocument::Plan() {
     return plan;
   }
   std::string appended;
+  std::size_t appended_size = 0;
+  for (const std::string& text : appended_) appended_size += text.size();
+  appended.reserve(appended_size);
   for (const std::string& text : appended_) appended += text;
   if (!appended.empty()) plan.pieces.push_back({false, {}, std::move(appended)});
   // Changes that undo each other (an account deleted and added again as it

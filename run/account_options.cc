@@ -10,8 +10,15 @@
 #include "run/input_password.h"
 #include "run/option_table.h"
 #include "run/refusals.h"
+#include "run/run_state.h"
 
 namespace {
+
+// Whether the option's value has a place in the request: when it is given,
+// and the password's when "-s" brings it.
+bool HasPlace(const OptionRow& row, std::string_view given) {
+  return !given.empty() || (row.kind == ValueKind::kPassword && Run.PasswordInputSwitch);
+}
 
 // How many values the options give: the request's values are made in their
 // place, never moved to a larger list, which would leave a password's bytes
@@ -26,7 +33,7 @@ std::size_t ValueCount(const StringList& options) {
         count += AsciiLower(options.NameAt(i)) == name;
       continue;
     }
-    count += row.kind == ValueKind::kPassword || !options.ValueViewOf(name).empty();
+    count += HasPlace(row, options.ValueViewOf(name));
   }
   return count;
 }
@@ -54,8 +61,7 @@ AccountRequest RequestFromOptions(StringList& options, AccountMode mode) {
       continue;
     }
     const std::string_view given = options.ValueViewOf(name);
-    // The password has its place even when "-s" brings it.
-    if (given.empty() && row.kind != ValueKind::kPassword) continue;
+    if (!HasPlace(row, given)) continue;
     if (row.kind == ValueKind::kYesNo) {
       const std::string word = YesNoWord(given);
       options.SetValueOf(name, word);
