@@ -21,10 +21,41 @@ bool Holds(std::string_view text, char byte) {
 IniDocument::IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size)
     : source_(std::move(source)), size_(size), chunk_size_(chunk_size) {}
 
+namespace {
+
+// FNV-1a over the name's bytes, ASCII letters folded to lower case.
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void IniDocument::MakeRoomForNames(std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  if (size <= slots_.size()) return;
+  slots_.assign(size, kNone);
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(FoldedHash(sections_[i].found.name)) & (size - 1);
+    while (slots_[slot] != kNone) slot = (slot + 1) & (size - 1);
+    slots_[slot] = i;
+  }
+}
+
 IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   name = TrimNameSpaces(name);
-  const auto [at, added] = index_.try_emplace(AsciiLower(name), sections_.size());
-  if (!added) return sections_[at->second];
+  MakeRoomForNames(sections_.size() + 1);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;
+  for (; slots_[slot] != kNone; slot = (slot + 1) & mask)
+    if (EqualsIgnoringAsciiCase(sections_[slots_[slot]].found.name, name))
+      return sections_[slots_[slot]];
+  slots_[slot] = sections_.size();
   Section section;
   section.found.name.assign(name);
   sections_.push_back(std::move(section));
@@ -157,7 +188,7 @@ void IniDocument::PrepareSections(std::size_t count,
   // A batch may name a great many: no room is left over, and nothing is
   // moved as they are added.
   sections_.reserve(sections_.size() + count);
-  index_.reserve(index_.size() + count);
+  MakeRoomForNames(sections_.size() + count);
   for (std::size_t i = 0; i < count; ++i) SectionNamed(section_at(i));
   Scan();
 }
