@@ -65,11 +65,11 @@ std::string YesNoWord(std::string_view value) {
   return !value.empty() && (value[0] == 'Y' || value[0] == 'y') ? "YES" : "NO";
 }
 
-std::string PasswordOf(const AccountRequest& request) {
-  if (request.mode == AccountMode::kDelete) return "";
+std::string_view PasswordOf(const AccountRequest& request) {
+  if (request.mode == AccountMode::kDelete) return {};
   for (const RequestValue& value : request.values)
     if (value.kind == ValueKind::kPassword) return value.value;
-  return "";
+  return {};
 }
 
 std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::string& encoded) {

@@ -83,7 +83,8 @@ std::string YesNoWord(std::string_view value);
 
 // The password of an add or a change, empty when none is given or the
 // request deletes.
-std::string PasswordOf(const AccountRequest& request);
+// A view into the request, so that no copy of it is made.
+std::string_view PasswordOf(const AccountRequest& request);
 
 // The keys an add or a change writes, in order: every value given, the
 // yes/no words, the password as encoded (left out when encoded is empty),

@@ -94,6 +94,11 @@ void PrepareSections(AccountStore& store, const std::vector<std::string>& sectio
   store.document.PrepareSections(sections);
 }
 
+void PrepareSections(AccountStore& store, std::size_t count,
+                     const std::function<std::string(std::size_t)>& section_at) {
+  store.document.PrepareSections(count, section_at);
+}
+
 void RollBackAccountFile(AccountStore* store) {
   UnlockAccountFile(store->file);
   delete store;

@@ -19,6 +19,8 @@
 // is the real file when the name is a link. See platform/account_file.h.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,9 @@ void DeleteSection(AccountStore& store, const std::string& section);
 // reading them later scans nothing more: a run that works on many accounts
 // reads the file once.
 void PrepareSections(AccountStore& store, const std::vector<std::string>& sections);
+// The same for the count sections that section_at names, one at a time.
+void PrepareSections(AccountStore& store, std::size_t count,
+                     const std::function<std::string(std::size_t)>& section_at);
 
 // Releases the lock and frees the store without writing anything: the
 // changes made are dropped and the file stays as it was.

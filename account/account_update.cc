@@ -38,18 +38,24 @@ bool ApplyRequest(AccountStore& store, const AccountRequest& request, const std:
 UpdateOutcome UpdateAccounts(const std::string& file_name,
                              const std::vector<AccountRequest>& requests,
                              const std::vector<std::string>& encoded, UpdateEnding ending) {
+  return UpdateAccounts(
+      file_name,
+      {requests.size(), [&requests](std::size_t i) -> const AccountRequest& { return requests[i]; },
+       [&encoded](std::size_t i) -> const std::string& { return encoded[i]; }},
+      ending);
+}
+
+UpdateOutcome UpdateAccounts(const std::string& file_name, const UpdateRequests& requests,
+                             UpdateEnding ending) {
   // A run that will not write makes nothing beside the file either.
   AccountStore* store = HoldAccountFileForUpdate(file_name, ending != UpdateEnding::kCommit);
   if (store == nullptr) return {UpdateResult::kAccountFileGone, 0};
   // Many accounts are found in one pass over the file.
-  if (requests.size() > 1) {
-    std::vector<std::string> sections;
-    sections.reserve(requests.size());
-    for (const AccountRequest& request : requests) sections.push_back(SectionOf(request));
-    PrepareSections(*store, sections);
-  }
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    if (!ApplyRequest(*store, requests[i], encoded[i])) {
+  if (requests.count > 1)
+    PrepareSections(*store, requests.count,
+                    [&requests](std::size_t i) { return SectionOf(requests.request_at(i)); });
+  for (std::size_t i = 0; i < requests.count; ++i) {
+    if (!ApplyRequest(*store, requests.request_at(i), requests.encoded_at(i))) {
       RollBackAccountFile(store);
       return {UpdateResult::kAccountExists, i};
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,3 +52,16 @@ struct UpdateOutcome {
 UpdateOutcome UpdateAccounts(const std::string& file_name,
                              const std::vector<AccountRequest>& requests,
                              const std::vector<std::string>& encoded, UpdateEnding ending);
+
+// The requests of an update, reached one at a time where they are kept (a
+// batch may hold a great many): request_at(i) for each i below count, and
+// encoded_at(i), its password as encoded, empty for none.
+struct UpdateRequests {
+  std::size_t count = 0;
+  std::function<const AccountRequest&(std::size_t)> request_at;
+  std::function<const std::string&(std::size_t)> encoded_at;
+};
+
+// The same, over requests kept by the caller.
+UpdateOutcome UpdateAccounts(const std::string& file_name, const UpdateRequests& requests,
+                             UpdateEnding ending);

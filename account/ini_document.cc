@@ -21,10 +21,41 @@ bool Holds(std::string_view text, char byte) {
 IniDocument::IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size)
     : source_(std::move(source)), size_(size), chunk_size_(chunk_size) {}
 
+namespace {
+
+// FNV-1a over the name's bytes, ASCII letters folded to lower case.
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void IniDocument::MakeRoomForNames(std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  if (size <= slots_.size()) return;
+  slots_.assign(size, kNone);
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(FoldedHash(sections_[i].found.name)) & (size - 1);
+    while (slots_[slot] != kNone) slot = (slot + 1) & (size - 1);
+    slots_[slot] = i;
+  }
+}
+
 IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   name = TrimNameSpaces(name);
-  const auto [at, added] = index_.try_emplace(AsciiLower(name), sections_.size());
-  if (!added) return sections_[at->second];
+  MakeRoomForNames(sections_.size() + 1);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;
+  for (; slots_[slot] != kNone; slot = (slot + 1) & mask)
+    if (EqualsIgnoringAsciiCase(sections_[slots_[slot]].found.name, name))
+      return sections_[slots_[slot]];
+  slots_[slot] = sections_.size();
   Section section;
   section.found.name.assign(name);
   sections_.push_back(std::move(section));
@@ -38,19 +69,21 @@ void IniDocument::Scan() {
   unscanned_ = 0;
   // One scan at a time: one that stopped early is finished first.
   FinishScan();
-  std::vector<std::string> names;
   std::vector<std::size_t> indices;
-  for (std::size_t i = 0; i < sections_.size(); ++i) {
-    if (sections_[i].scanned) continue;
-    names.push_back(sections_[i].found.name);
-    indices.push_back(i);
-  }
-  if (names.empty()) return;
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    if (!sections_[i].scanned) indices.push_back(i);
+  if (indices.empty()) return;
   // The new sections' copies are cut out of the text counted as no
   // section's.
   counted_ = false;
 
-  auto scanner = std::make_unique<IniScanner>(names);
+  std::unique_ptr<IniScanner> scanner;
+  {
+    std::vector<std::string> names;
+    names.reserve(indices.size());
+    for (const std::size_t i : indices) names.push_back(sections_[i].found.name);
+    scanner = std::make_unique<IniScanner>(names);
+  }
   offset_ = 0;
   // The break added at the end of a file that ended inside a line belongs
   // to whatever ends the file, which may be a copy of one of these: the
@@ -66,15 +99,15 @@ void IniDocument::Scan() {
     // The first copy's own bytes: the only part of the file kept.
     if (section.found.copies.empty()) continue;
     const ByteRange first = section.found.copies.front();
-    section.found.first.resize(static_cast<std::size_t>(first.end - first.start));
+    section.first.resize(static_cast<std::size_t>(first.end - first.start));
     std::size_t have = 0;
-    while (have < section.found.first.size()) {
-      const std::size_t got = source_(first.start + have, section.found.first.data() + have,
-                                      section.found.first.size() - have);
+    while (have < section.first.size()) {
+      const std::size_t got = source_(first.start + have, section.first.data() + have,
+                                      section.first.size() - have);
       if (got == 0) break;
       have += got;
     }
-    section.found.first.resize(have);
+    section.first.resize(have);
   }
   if (complete) unfinished_sections_.clear();
 }
@@ -100,8 +133,10 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
     facts_.size = size_;
   }
   std::vector<SectionCopies>& found = scanner.Sections();
+  // A scan that goes on keeps what it found so far, to add to it.
   for (std::size_t k = 0; k < unfinished_sections_.size(); ++k)
-    sections_[unfinished_sections_[k]].found.copies = found[k].copies;
+    sections_[unfinished_sections_[k]].found.copies =
+        complete ? std::move(found[k].copies) : found[k].copies;
   if (!complete) return;
   // The stretch that ends the file: a copy of a section, or text no
   // section holds.
@@ -132,7 +167,7 @@ void IniDocument::FinishScan() {
 std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
   if (!section.removed && !section.found.copies.empty())
-    return section.edited ? section.text : section.found.first;
+    return section.edited ? section.text : section.first;
   if (section.appended != kNone) return appended_[section.appended];
   return {};
 }
@@ -145,7 +180,16 @@ void IniDocument::ReadSection(std::string_view section_name, StringList& list) {
 }
 
 void IniDocument::PrepareSections(const std::vector<std::string>& sections) {
-  for (const std::string& name : sections) SectionNamed(name);
+  PrepareSections(sections.size(), [&sections](std::size_t i) { return sections[i]; });
+}
+
+void IniDocument::PrepareSections(std::size_t count,
+                                  const std::function<std::string(std::size_t)>& section_at) {
+  // A batch may name a great many: no room is left over, and nothing is
+  // moved as they are added.
+  sections_.reserve(sections_.size() + count);
+  MakeRoomForNames(sections_.size() + count);
+  for (std::size_t i = 0; i < count; ++i) SectionNamed(section_at(i));
   Scan();
 }
 
@@ -193,7 +237,7 @@ void IniDocument::Hold(std::size_t index) {
   Section& section = sections_[index];
   if (section.edited) return;
   section.edited = true;
-  section.text = section.found.first;
+  section.text = section.first;
   // The line break added at the end of the file is this copy's last byte now.
   if (end_break_ && end_break_section_ == index && end_break_copy_ == 0) {
     section.text += end_break_text_;
@@ -379,12 +423,23 @@ NewFilePlan IniDocument::Plan() {
   const bool with_rest = unfinished_ && deletes;
   const std::uint64_t end = with_rest ? RestStart() : facts_.size;
 
+  // Counted first: a batch's plan has a great many, and the list is made at
+  // its size, not grown.
+  std::size_t count = end_break_;
+  for (const Section& section : sections_) {
+    if (section.removed) {
+      for (const ByteRange& copy : section.found.copies) count += copy.start < end;
+    } else if (section.edited && section.text != section.first) {
+      ++count;
+    }
+  }
   std::vector<Replacement> replacements;
+  replacements.reserve(count);
   for (const Section& section : sections_) {
     if (section.removed) {
       for (const ByteRange& copy : section.found.copies)
         if (copy.start < end) replacements.push_back({copy, {}});
-    } else if (section.edited && section.text != section.found.first) {
+    } else if (section.edited && section.text != section.first) {
       replacements.push_back({section.found.copies.front(), section.text});
     }
   }
@@ -400,6 +455,9 @@ NewFilePlan IniDocument::Plan() {
     return plan;
   }
   std::string appended;
+  std::size_t appended_size = 0;
+  for (const std::string& text : appended_) appended_size += text.size();
+  appended.reserve(appended_size);
   for (const std::string& text : appended_) appended += text;
   if (!appended.empty()) plan.pieces.push_back({false, {}, std::move(appended)});
   // Changes that undo each other (an account deleted and added again as it

@@ -23,7 +23,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "account/ini_edit.h"
@@ -47,6 +46,10 @@ class IniDocument {
 
   // Scans the file once for all of these sections not scanned yet.
   void PrepareSections(const std::vector<std::string>& sections);
+  // The same for the count sections that section_at names, one at a time:
+  // no list of them is held beside the document's.
+  void PrepareSections(std::size_t count,
+                       const std::function<std::string(std::size_t)>& section_at);
 
   // The key holds the value afterwards. Names lose the spaces around them;
   // a new section is named as spelled here.
@@ -77,6 +80,7 @@ class IniDocument {
 
   struct Section {
     SectionCopies found;  // in the file as found
+    std::string first;    // the bytes of found.copies[0], once scanned
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
@@ -92,6 +96,9 @@ class IniDocument {
   static constexpr unsigned char kHoldsLf = 2;
 
   Section& SectionNamed(std::string_view name);
+  // Makes slots_ large enough for count sections; places them all again
+  // when it grows.
+  void MakeRoomForNames(std::size_t count);
   // The section's first copy as it now stands, scanned; empty when none.
   std::string_view CurrentText(std::size_t index);
   // Scans the file, in one pass, for every section not scanned yet.
@@ -139,9 +146,11 @@ class IniDocument {
   std::uint64_t offset_ = 0;
   IniFileFacts facts_;
   std::vector<Section> sections_;
-  // The index in sections_ of each name, lower-cased: finding a section
-  // stays constant in time however many a run works on.
-  std::unordered_map<std::string, std::size_t> index_;
+  // The index in sections_ of each name (names compared without regard to
+  // ASCII case), by open addressing in a table at most half full: finding a
+  // section stays constant in time however many a run works on, at 16 bytes
+  // a section. A slot holds kNone or an index.
+  std::vector<std::size_t> slots_;
   // How many of sections_ are not scanned yet.
   std::size_t unscanned_ = 0;
   std::size_t edits_ = 0;

@@ -118,8 +118,19 @@ void ReadSectionKeys(std::string_view section, StringList& list) {
 std::vector<FilePiece> PiecesOf(std::vector<Replacement> replacements, std::uint64_t size) {
   std::sort(replacements.begin(), replacements.end(),
             [](const Replacement& a, const Replacement& b) { return a.range.start < b.range.start; });
-  std::vector<FilePiece> pieces;
+  // A batch's plan has a great many pieces: they are counted first, so
+  // that the list is made at its size, not grown.
+  std::size_t count = 0;
   std::uint64_t position = 0;
+  for (const Replacement& replacement : replacements) {
+    count += replacement.range.start > position;
+    count += !replacement.text.empty();
+    position = std::max(position, replacement.range.end);
+  }
+  count += position < size;
+  std::vector<FilePiece> pieces;
+  pieces.reserve(count);
+  position = 0;
   for (Replacement& replacement : replacements) {
     if (replacement.range.start > position)
       pieces.push_back({true, {position, replacement.range.start}, {}});

@@ -42,7 +42,6 @@ struct IniFileFacts {
 struct SectionCopies {
   std::string name;  // as asked for
   std::vector<ByteRange> copies;
-  std::string first;  // the bytes of copies[0], filled in by the reader
 };
 
 class IniScanner {

@@ -8,12 +8,35 @@ constexpr bool IsSeparator(char c) {
   return byte >= 1 && byte <= 32;
 }
 
+// Where the word that starts at `at` ends in the raw line: at the first
+// separator outside a quoted stretch.
+std::size_t WordEnd(std::string_view raw, std::size_t at) {
+  bool quoted = false;
+  for (; at < raw.size(); ++at) {
+    if (raw[at] == '"')
+      quoted = !quoted;
+    else if (!quoted && IsSeparator(raw[at]))
+      break;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::vector<std::string> CutCommandLine(std::string_view raw) {
   // The line ends at its first NUL, as a C string would.
   raw = raw.substr(0, raw.find('\0'));
+  // Each word, and the list of them, is made at its full size at once: a
+  // word that grows or moves leaves its bytes behind, and a batch line's
+  // words may hold a password.
+  std::size_t most = 0;
+  for (std::size_t at = 0;; ++most) {
+    while (at < raw.size() && IsSeparator(raw[at])) ++at;
+    if (at == raw.size()) break;
+    at = WordEnd(raw, at);
+  }
   std::vector<std::string> words;
+  words.reserve(most);
   std::size_t at = 0;
   for (;;) {
     while (at < raw.size() && IsSeparator(raw[at])) ++at;
@@ -22,6 +45,7 @@ std::vector<std::string> CutCommandLine(std::string_view raw) {
       continue;
     }
     std::string word;
+    word.reserve(WordEnd(raw, at) - at);
     while (at < raw.size() && !IsSeparator(raw[at])) {
       if (raw[at] != '"') {
         word += raw[at++];

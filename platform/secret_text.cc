@@ -4,6 +4,12 @@
 #include <algorithm>
 
 #include "platform/password_input.h"
+#include "platform/secret_memory.h"
+
+[[gnu::noinline]] void WipeStackBelow() {
+  char stack[16 * 1024];
+  WipeSecret(stack, sizeof stack);
+}
 
 void AppendWithoutCopiesLeft(std::string& bytes, std::string_view more) {
   if (bytes.size() + more.size() > bytes.capacity()) {

@@ -8,3 +8,9 @@
 // twice as large and the memory outgrown is wiped before it is given back,
 // so that no copy of the text is left in freed memory.
 void AppendWithoutCopiesLeft(std::string& bytes, std::string_view more);
+
+// Zeroes 16 KiB of the stack below the caller's frame. Calls that had a
+// password in their registers can leave those registers saved there (the
+// system's loader binding a function on its first call saves every vector
+// register, a signal): call it once they have returned.
+void WipeStackBelow();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ascii_case.h"
+#include "platform/secret_memory.h"
 
 namespace {
 
@@ -14,6 +15,18 @@ std::string_view NameOf(std::string_view entry) {
 }  // namespace
 
 void StringList::AppendEntry(std::string entry) { entries_.push_back(std::move(entry)); }
+
+void StringList::AppendEntry(std::string_view name, std::string_view value) {
+  std::string& entry = entries_.emplace_back();
+  entry.reserve(name.size() + 1 + value.size());
+  entry.append(name).append(1, '=').append(value);
+}
+
+void StringList::WipeAndClear() {
+  for (std::string& entry : entries_) WipeSecret(entry.data(), entry.capacity());
+  entries_.clear();
+  WipeSecret(entries_.data(), entries_.capacity() * sizeof(std::string));
+}
 
 void StringList::ReplaceEntry(std::size_t index, std::string entry) {
   entries_[index] = std::move(entry);
@@ -37,9 +50,13 @@ std::size_t StringList::IndexOfName(std::string_view name) const {
 }
 
 std::string StringList::ValueOf(std::string_view name) const {
+  return std::string(ValueViewOf(name));
+}
+
+std::string_view StringList::ValueViewOf(std::string_view name) const {
   const std::size_t index = IndexOfName(name);
-  if (index == entries_.size()) return std::string();
-  const std::string& entry = entries_[index];
+  if (index == entries_.size()) return {};
+  const std::string_view entry = entries_[index];
   return entry.substr(entry.find('=') + 1);
 }
 

@@ -6,7 +6,8 @@
 #include "platform/string_list.h"
 
 // The request an option list makes, read through the option table. The
-// yes/no switches given become YES or NO in the list too.
+// yes/no switches given become YES or NO in the list too. A delete's
+// request holds no values.
 AccountRequest RequestFromOptions(StringList& options, AccountMode mode);
 
 // What refuses the request before the account file is looked at: 102, 105

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/parameters.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_text.h"
 #include "platform/terminal_text.h"
 #include "run/csv_batch.h"
 #include "run/option_list.h"
@@ -84,6 +85,8 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     operations.push_back(OperationOf(std::move(options), line.number));
     has_password = has_password || !PasswordOf(operations.back().request).empty();
   }
+  // Copying the passwords may have left them in registers saved below.
+  WipeStackBelow();
   if (has_password && source != "-" && !Run.QuietSwitch && ReadableByOthers(source))
     WriteErrorLine("tarvex: warning: batch " + BatchName(source) +
                    " holds passwords and users other than its owner may read it");

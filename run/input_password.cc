@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/password_input.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_text.h"
 #include "run/run_state.h"
 #include "run/option_table.h"
 #include "run/refusals.h"
@@ -34,15 +35,6 @@ char (&again)[kInputPasswordLimit + 1] = entries.again;
 std::size_t held_length = 0;
 bool is_held = false;
 bool was_read = false;
-
-// Calls that had the password in their registers can leave those registers
-// saved on the stack below the caller's frame (the system's loader binding
-// a function on its first call, a signal): zero that stretch of the stack
-// once they have returned.
-[[gnu::noinline]] void WipeStackBelow() {
-  char stack[16 * 1024];
-  WipeSecret(stack, sizeof stack);
-}
 
 // Whether the two entries are the same, compared a byte at a time: a
 // library compare loads many bytes into vector registers at once, which the

@@ -8,6 +8,7 @@
 #include "log/run_log.h"
 #include "platform/console.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_text.h"
 #include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/input_password.h"
@@ -54,8 +55,41 @@ std::string EncodedPasswordOf(AccountRequest& request) {
     // The plain text is not needed any more.
     WipeSecret(value.value.data(), value.value.size());
     value.value.clear();
+    WipeStackBelow();
   }
   return encoded;
+}
+
+// What the error report of a batch line shows of its options: the user,
+// the group, the mode, and whether a password was given (it is never shown).
+// (The user and the mode are its request's, when it has one: with_request.)
+StringList ReportedOptionsOf(const StringList& options, bool with_request) {
+  constexpr std::string_view kShown[] = {"-g", "-u", "-m"};
+  const std::size_t shown = with_request ? 1 : std::size(kShown);
+  const bool password = !options.ValueViewOf("-p").empty();
+  // A batch may hold a great many lines: the list is made at its size.
+  std::size_t count = password;
+  for (std::size_t i = 0; i < shown; ++i) count += !options.ValueViewOf(kShown[i]).empty();
+  StringList reported;
+  reported.Reserve(count);
+  for (std::size_t i = 0; i < shown; ++i)
+    if (const std::string_view value = options.ValueViewOf(kShown[i]); !value.empty())
+      reported.AppendEntry(kShown[i], value);
+  if (password) reported.AppendEntry("-p", "*");
+  return reported;
+}
+
+// The letter of "-m" that names the mode.
+std::string_view ModeLetterOf(AccountMode mode) {
+  switch (mode) {
+    case AccountMode::kAdd:
+      return "a";
+    case AccountMode::kChange:
+      return "c";
+    case AccountMode::kDelete:
+      return "d";
+  }
+  return "";
 }
 
 }  // namespace
@@ -63,22 +97,34 @@ std::string EncodedPasswordOf(AccountRequest& request) {
 Operation OperationOf(StringList options, std::size_t line) {
   Operation operation;
   operation.line = line;
-  operation.options = std::move(options);
-  operation.options.SetValueOf("-i", Run.AccountFileName);
-  const std::string letter = operation.options.ValueOf("-m");
-  if (line > 0 && IsReadingMode(letter)) {
-    operation.refusal = {kExitBadBatch, "a batch line cannot list accounts or verify a password "
-                                        "(\"-m" + letter + "\"): run it on its own"};
-    return operation;
-  }
+  // A batch line's report is given the account file when it is refused.
+  if (line == 0) options.SetValueOf("-i", Run.AccountFileName);
+  const std::string_view letter = options.ValueViewOf("-m");
   const std::optional<AccountMode> mode = AccountModeOf(letter);
-  if (!mode) {
-    operation.refusal = {kExitBadMode, ""};
-    return operation;
+  if (line > 0 && IsReadingMode(letter)) {
+    operation.refusal = std::make_unique<const RequestRefusal>(
+        RequestRefusal{kExitBadBatch, "a batch line cannot list accounts or verify a password "
+                                      "(\"-m" + std::string(letter) + "\"): run it on its own"});
+  } else if (mode) {
+    operation.request = RequestFromOptions(options, *mode);
+    if (RequestRefusal refusal = RefusalBeforeTheFile(operation.request); refusal.code != 0)
+      operation.refusal = std::make_unique<const RequestRefusal>(std::move(refusal));
+  } else {
+    operation.refusal = std::make_unique<const RequestRefusal>(RequestRefusal{kExitBadMode, ""});
   }
-  operation.request = RequestFromOptions(operation.options, *mode);
-  operation.refusal = RefusalBeforeTheFile(operation.request);
+  if (line == 0) {
+    operation.options = std::move(options);
+  } else {
+    // The request holds the line's password now, in one place: the options
+    // keep no copy of it.
+    operation.options = ReportedOptionsOf(options, mode.has_value());
+    options.WipeAndClear();
+  }
   return operation;
+}
+
+int RefusalCodeOf(const Operation& operation) {
+  return operation.refusal ? operation.refusal->code : 0;
 }
 
 void RefuseOperation(const Operation& operation, int code, std::string_view cause,
@@ -87,12 +133,21 @@ void RefuseOperation(const Operation& operation, int code, std::string_view caus
     if (!cause.empty()) WriteErrorLine("tarvex: " + std::string(cause));
     RefuseRun(code, {operation.options, false, hints});
   }
+  StringList options = operation.options;
+  // A line without an account mode (none, an unknown one, or one that only
+  // reads) has no request: its options show the user and mode as given.
+  const int refused_before = RefusalCodeOf(operation);
+  if (refused_before != kExitBadMode && refused_before != kExitBadBatch) {
+    options.SetValueOf("-u", operation.request.user);
+    options.SetValueOf("-m", ModeLetterOf(operation.request.mode));
+  }
+  options.SetValueOf("-i", Run.AccountFileName);
   const std::string where = "tarvex: batch " + std::string(batch) + " line " +
                             std::to_string(operation.line) + ": ";
   if (!cause.empty()) WriteErrorLine(where + std::string(cause));
   WriteErrorLine(where + "refused (" + std::to_string(code) + "); nothing was written");
   // A batch's passwords are never shown.
-  RefuseRun(code, {operation.options, true, hints});
+  RefuseRun(code, {options, true, hints});
 }
 
 void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
@@ -100,12 +155,13 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   // applied, never written: one of them may be refused first.
   std::size_t first_refused = operations.size();
   for (std::size_t i = 0; i < operations.size(); ++i) {
-    if (operations[i].refusal.code == 0) continue;
+    if (RefusalCodeOf(operations[i]) == 0) continue;
     first_refused = i;
     break;
   }
   if (first_refused == 0 && !operations.empty())
-    RefuseOperation(operations[0], operations[0].refusal.code, operations[0].refusal.detail, batch);
+    RefuseOperation(operations[0], operations[0].refusal->code, operations[0].refusal->detail,
+                    batch);
 
   // A password from standard input is read after every check that needs no
   // account file, and before the file is locked: a prompt never holds the
@@ -117,22 +173,32 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   // the scan, the changes and the commit only. One at a time: the library
   // need not be safe for threads. Encoding is what takes a long batch its
   // time: the count shows how far it has come.
-  std::vector<AccountRequest> requests;
+  // The requests stay where they are; the encoded passwords are kept, one
+  // per operation, only when there are any.
   std::vector<std::string> encoded;
-  requests.reserve(first_refused);
-  encoded.reserve(first_refused);
+  const std::string none;
   UpdateOutcome outcome;
   {
     Progress progress(operations.size(), !batch.empty() && !Run.QuietSwitch);
     for (std::size_t i = 0; i < first_refused; ++i) {
-      encoded.push_back(EncodedPasswordOf(operations[i].request));
-      requests.push_back(std::move(operations[i].request));
+      std::string text = EncodedPasswordOf(operations[i].request);
+      if (!text.empty()) {
+        if (encoded.empty()) encoded.resize(first_refused);
+        encoded[i].swap(text);
+      }
       progress.Done(i + 1);
     }
     const UpdateEnding ending = first_refused < operations.size() ? UpdateEnding::kRollBack
                                 : Run.TestRunSwitch               ? UpdateEnding::kTestRun
                                                                   : UpdateEnding::kCommit;
-    outcome = UpdateAccounts(Run.AccountFileName, requests, encoded, ending);
+    outcome = UpdateAccounts(
+        Run.AccountFileName,
+        {first_refused,
+         [&operations](std::size_t i) -> const AccountRequest& { return operations[i].request; },
+         [&encoded, &none](std::size_t i) -> const std::string& {
+           return encoded.empty() ? none : encoded[i];
+         }},
+        ending);
   }
   for (std::string& text : encoded) WipeSecret(text.data(), text.size());
   switch (outcome.result) {
@@ -148,10 +214,11 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   }
   if (first_refused < operations.size()) {
     const Operation& refused = operations[first_refused];
-    RefuseOperation(refused, refused.refusal.code, refused.refusal.detail, batch);
+    RefuseOperation(refused, refused.refusal->code, refused.refusal->detail, batch);
   }
 
-  for (const AccountRequest& request : requests) {
+  for (std::size_t i = 0; i < first_refused; ++i) {
+    const AccountRequest& request = operations[i].request;
     const std::string message = ResultMessageOf(request);
     if (!Run.QuietSwitch) WriteConsoleLine(message);
     LogLine(message + " (" + request.user + ")");

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,14 +23,22 @@ struct Operation {
   // The batch line it comes from, from 1; 0 for the command line's own.
   std::size_t line = 0;
   // Its options, parsed and normalised; "-i" names the resolved account
-  // file, as the error report shows it.
+  // file, as the error report shows it. A batch line keeps only what its
+  // error report shows and its request does not hold (the group, a mark
+  // for a password given; the user and the mode too when it names no
+  // mode), and is given the rest when refused.
   StringList options;
   // What refuses it before the account file is looked at (104, 102, 105,
-  // 106), with the cause for standard error; code 0 when nothing does.
-  RequestRefusal refusal;
-  // What it asks of the account, when it is not refused.
+  // 106), with the cause for standard error; none when nothing does (a
+  // batch may hold a great many operations: most keep no refusal).
+  std::unique_ptr<const RequestRefusal> refusal;
+  // What it asks of the account, when it names a mode.
   AccountRequest request;
 };
+
+// The code of what refuses the operation before the account file is
+// looked at; 0 when nothing does.
+int RefusalCodeOf(const Operation& operation);
 
 // The operation an option list makes: the command line's (line 0) or a
 // batch line's.

@@ -6,10 +6,12 @@
 #include "run/run_state.h"
 
 void ParseOptions(const std::vector<std::string>& parameters, StringList& options) {
-  for (const std::string& parameter : parameters) {
-    const std::string name = AsciiLower(std::string_view(parameter).substr(0, 2));
-    const std::string value = parameter.size() > 2 ? parameter.substr(2) : std::string();
-    options.AppendEntry(name + "=" + value);
+  // Room for every entry and for the account file's: a password's entry is
+  // made once, in its place, and never moved to a larger list.
+  options.Reserve(options.EntryCount() + parameters.size() + 1);
+  for (const std::string_view parameter : parameters) {
+    const std::string name = AsciiLower(parameter.substr(0, 2));
+    options.AppendEntry(name, parameter.size() > 2 ? parameter.substr(2) : std::string_view());
   }
   NormaliseOptions(options);
 }

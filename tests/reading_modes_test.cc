@@ -233,11 +233,17 @@ TEST_F(ReadingModesTest, NothingIsWrittenAndABatchCannotAskForThem) {
     EXPECT_FALSE(HasNewContents());
   }
 
-  for (const std::string line : {"-ml", "-mv -ujdoe -px"}) {
+  // The error block shows the line's user and mode as given.
+  for (const auto& [line, block] :
+       {std::pair{std::string("-ml"), Refusal(107, "Bad Parameter - Batch not usable.", "", "", "",
+                                              "l")},
+        std::pair{std::string("-mv -ujdoe -px"),
+                  Refusal(107, "Bad Parameter - Batch not usable.", "jdoe", "********", "", "v")}}) {
     SCOPED_TRACE(line);
-    WriteFile("jobs.txt", "-mc -ujdoe -gusers\n" + std::string(line) + "\n");
+    WriteFile("jobs.txt", "-mc -ujdoe -gusers\n" + line + "\n");
     const ToolResult result = RunTarvex({"-bjobs.txt"});
     EXPECT_EQ(result.status, 107);
+    EXPECT_EQ(result.out, block);
     EXPECT_EQ(result.err,
               "tarvex: batch jobs.txt line 2: a batch line cannot list accounts or verify a "
               "password (\"-m" + line.substr(2, 1) + "\"): run it on its own\n"

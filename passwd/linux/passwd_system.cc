@@ -2,6 +2,8 @@
 // where the kernel lacks it), libcrypt's crypt_rn, and explicit_bzero.
 #include "passwd/passwd_system.h"
 
+#include "passwd/linux/libcrypt_hash.h"
+
 #include <crypt.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -43,14 +45,11 @@ bool DrawRandomBytes(unsigned char* buffer, std::size_t size) {
   return true;
 }
 
-bool HashPassword(const char* plain, const char* setting, char* output,
-                  std::size_t output_size) {
+bool HashPasswordIn(crypt_data& working, const char* plain, const char* setting, char* output,
+                    std::size_t output_size) {
   output[0] = '\0';
-  // crypt_data holds the hash's working copies of the password; it is large
-  // (over 32 KiB), so it lives on the heap, zeroed as crypt_rn asks.
-  auto data = std::make_unique<crypt_data>();
   bool made = false;
-  const char* hash = crypt_rn(plain, setting, data.get(), static_cast<int>(sizeof *data));
+  const char* hash = crypt_rn(plain, setting, &working, static_cast<int>(sizeof working));
   // libcrypt reports some failures as a text starting with "*" instead of
   // a null pointer.
   if (hash != nullptr && hash[0] != '*') {
@@ -60,8 +59,16 @@ bool HashPassword(const char* plain, const char* setting, char* output,
       made = true;
     }
   }
-  explicit_bzero(data.get(), sizeof *data);
+  explicit_bzero(&working, sizeof working);
   return made;
+}
+
+bool HashPassword(const char* plain, const char* setting, char* output,
+                  std::size_t output_size) {
+  // crypt_data holds the hash's working copies of the password; it is large
+  // (over 32 KiB), so it lives on the heap.
+  auto working = std::make_unique<crypt_data>();
+  return HashPasswordIn(*working, plain, setting, output, output_size);
 }
 
 void WipeMemory(void* memory, std::size_t size) { explicit_bzero(memory, size); }

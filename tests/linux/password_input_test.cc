@@ -301,6 +301,49 @@ TEST_F(PasswordInputTest, NoTextThatHeldAPasswordStaysInMemory) {
   std::remove(Path("scan-for").c_str());
 }
 
+// A batch's passwords, each kept in one place until the library has it:
+// the library finds no copy of the last one but the one it is handed, and
+// none of the first one (named in "scan-for") once that one is encoded.
+// Passwords under 16 bytes are the ones a string keeps inside itself, which
+// a move copies and leaves behind.
+TEST_F(PasswordInputTest, NoCopyOfABatchPasswordStaysInMemory) {
+  UseLibrary(SCANNING_PASSWD);
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string batch;  // from the file jobs.txt, or from standard input with -b-
+    // The first password, its copies counted in "text-copies" (the one
+    // handed to the library is not counted: it starts where that one does).
+    std::string first;
+  } const cases[] = {
+      {"two adds", {"-bjobs.txt"}, "-ma -ubob -pFq4%mT8?\n-ma -ucarol -pZq7#pX9!\n", "Fq4%mT8?"},
+      {"from standard input", {"-b-"}, "-ma -ubob -pFq4%mT8?\n-ma -ucarol -pZq7#pX9!\n",
+       "Fq4%mT8?"},
+      // Entries removed in front of it move the password's entry.
+      {"options removed before the password", {"-bjobs.txt"},
+       "-ma -ubob -e -x -pFq4%mT8? -ax,r -ay,w\n-md -udan\n-mc -ucarol -r -e -pZq7#pX9!\n",
+       "Fq4%mT8?"},
+      {"quoted, and given twice", {"-bjobs.txt"},
+       "-ma -ubob \"-pFq4%mT8?\" -pUnused-1\n-ma -ucarol -p\"Zq7#pX9!\"\n", "Fq4%mT8?"},
+      {"a longer one first", {"-bjobs.txt"},
+       "-ma -ubob -pFq4%mT8?-a-password-longer-than-a-string-keeps\n-ma -ucarol -pZq7#pX9!\n",
+       "Fq4%mT8?-a-password-longer-than-a-string-keeps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteFile("vellum.ini", "[USER=dan]\r\nGroup=x\r\n");
+    WriteFile("jobs.txt", c.batch);
+    WriteFile("scan-for", c.first);
+    std::remove(Path("password-copies").c_str());
+    std::remove(Path("text-copies").c_str());
+    const ToolResult result = RunWithInput(c.args, c.args[0] == "-b-" ? c.batch : "");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile("password-copies"), "0\n");
+    EXPECT_EQ(ReadFile("text-copies"), "0\n");
+  }
+  std::remove(Path("scan-for").c_str());
+}
+
 // At a terminal, the second entry is wiped once it has been compared: the
 // library, when it is called, finds no copy but the one it is handed.
 TEST_F(PasswordInputTest, AtATerminalTheSecondEntryIsWipedAfterTheCompare) {
