@@ -328,6 +328,14 @@ TEST_F(PasswordInputTest, NoCopyOfABatchPasswordStaysInMemory) {
       {"a longer one first", {"-bjobs.txt"},
        "-ma -ubob -pFq4%mT8?-a-password-longer-than-a-string-keeps\n-ma -ucarol -pZq7#pX9!\n",
        "Fq4%mT8?-a-password-longer-than-a-string-keeps"},
+      {"comma-separated rows", {"-bjobs.txt"},
+       "User,Mode,Password\r\nbob,a,Fq4%mT8?\r\ncarol,a,Zq7#pX9!\r\n", "Fq4%mT8?"},
+      {"comma-separated rows from standard input, quoted", {"-b-"},
+       "Password,User,Mode\r\n\"Fq4%mT8?\",bob,a\r\n\"Zq7#,pX9!\",carol,a\r\n", "Fq4%mT8?"},
+      {"comma-separated rows, a longer one first", {"-bjobs.txt"},
+       "User,Mode,Password\r\nbob,a,Fq4%mT8?-a-password-longer-than-a-string-keeps\r\n"
+       "carol,a,Zq7#pX9!\r\n",
+       "Fq4%mT8?-a-password-longer-than-a-string-keeps"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
