@@ -236,6 +236,36 @@ TEST_F(CsvBatchTest, AListingGivenAModeColumnMakesTheSameAccountsAsTheLineForm) 
   }
 }
 
+// The round trip itself: what -ml prints, given a Mode column of adds and
+// fed to an empty file with -b, lists the same again.
+TEST_F(CsvBatchTest, AListingFedBackMakesAccountsThatListTheSame) {
+  const std::string accounts =
+      "[USER=jdoe]\r\nGroup=staff\r\nHomedir=/srv/files/jdoe\r\nEnable=YES\r\n"
+      "HideHidden=NO\r\nRelPaths=YES\r\nAlwaysAllowLogin=NO\r\nOneLoginPerIP=YES\r\n"
+      "LoginMesFile=/srv/msg/welcome.txt\r\naccess1=/SRV/FILES/JDOE,RWMLCDP\r\n"
+      "access2=/SRV/PUB,RL\r\ntarvex=1\r\n"
+      "[USER=o'brien, pat]\r\nGroup=\"staff\" ; ftp\r\nHomedir=/srv/files/o'brien pat\r\n"
+      "access3=/SRV/PAT,RWL\r\ntarvex=1\r\n"
+      "[USER=nokeys]\r\ntarvex=1\r\n";
+  WriteFile("vellum.ini", accounts);
+  const ToolResult listed = RunTarvex({"-ml"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+
+  std::string batch;
+  for (std::size_t start = 0; start < listed.out.size();) {
+    const std::size_t end = listed.out.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    batch += listed.out.substr(start, end - start) + (start == 0 ? ",Mode\r\n" : ",a\r\n");
+    start = end + 2;
+  }
+  WriteFile("vellum.ini", "");
+  WriteBatch("accounts.csv", batch);
+  const ToolResult imported = RunTarvex({"-baccounts.csv"});
+  ASSERT_EQ(imported.status, 0) << imported.err << imported.out;
+  EXPECT_EQ(imported.out, "User Add Successful\r\nUser Add Successful\r\nUser Add Successful\r\n");
+  EXPECT_EQ(RunTarvex({"-ml"}).out, listed.out) << batch;
+}
+
 class Random {
  public:
   explicit Random(unsigned seed) : engine_(seed) {}
