@@ -4,10 +4,11 @@
 Each case makes a random account file and a random batch of operations,
 then runs the same command lines through both builds, each in a folder of
 its own: a test run of the batch, the batch, a few operations of it as
-single runs on the file the batch left, and the file read back: listed
-whole, for one user and for one group, and a password verified. After
-every run the two must agree on the exit status, standard output,
-standard error and every byte of the account file. Stored passwords are salted at random, so the values of
+single runs on the file the batch left, the same operations as a CSV
+batch (with -t, then for real), and the file read back: listed whole, for
+one user and for one group, and a password verified. After every run the
+two must agree on the exit status, standard output, standard error and
+every byte of the account file. Stored passwords are salted at random, so the values of
 "Password" lines are compared as present or absent; paths are compared with
 the folder replaced by a name.
 
@@ -85,6 +86,53 @@ def random_operation(rnd):
     return words
 
 
+COLUMNS = {"g": "Group", "h": "Homedir", "e": "Enable", "x": "HideHidden", "r": "RelPaths",
+           "n": "AlwaysAllowLogin", "o": "OneLoginPerIP", "f": "LoginMesFile", "p": "Password"}
+
+
+def csv_field(value):
+    if value == "" or not any(c in value for c in ',"\r\n') and value.strip(" \t") == value:
+        return value
+    return '"' + value.replace('"', '""') + '"'
+
+
+def csv_batch(operations, rnd):
+    """The operations as a CSV batch: a header of the columns they give, in a
+    random order and letter case, and a row each (a cell empty where the
+    operation gives no such option; the last of a repeated one counts)."""
+    columns = ["User", "Mode"]
+    rows = []
+    for words in operations:
+        row = {}
+        access = []
+        for word in words:
+            letter, value = word[1], word[2:]
+            if letter == "m":
+                row["Mode"] = value
+            elif letter == "u":
+                row["User"] = value
+            elif letter == "a":
+                access.append(value)
+            else:
+                row[COLUMNS[letter]] = value
+                if COLUMNS[letter] not in columns:
+                    columns.append(COLUMNS[letter])
+        for number, value in enumerate(access, 1):
+            row["access%d" % number] = value
+            if "access%d" % number not in columns:
+                columns.append("access%d" % number)
+        rows.append(row)
+    access_columns = sorted((c for c in columns if c.startswith("access")), key=lambda c: int(c[6:]))
+    columns = [c for c in columns if not c.startswith("access")]
+    rnd.shuffle(columns)
+    columns += access_columns
+    line_end = rnd.choice(["\r\n", "\n"])
+    text = ",".join(rnd.choice([c, c.lower(), c.upper()]) for c in columns) + line_end
+    for row in rows:
+        text += ",".join(csv_field(row.get(c, "")) for c in columns) + line_end
+    return text
+
+
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -146,6 +194,7 @@ def main():
         account_file = random_file(rnd)
         operations = [random_operation(rnd) for _ in range(1 + rnd.randrange(6))]
         batch = "".join(" ".join(quoted(w) for w in words) + "\r\n" for words in operations)
+        csv = csv_batch(operations, rnd)
         # A command line reaches each system in its own encoding (Windows
         # converts it to the code page): single runs take plain ASCII words.
         singles = [w for w in operations
@@ -161,14 +210,18 @@ def main():
                 with open(os.path.join(side.folder, "batch.txt"), "wb") as f:
                     f.write(batch.encode("latin-1"))
                 os.chmod(os.path.join(side.folder, "batch.txt"), 0o600)
+                with open(os.path.join(side.folder, "batch.csv"), "wb") as f:
+                    f.write(csv.encode("latin-1"))
+                os.chmod(os.path.join(side.folder, "batch.csv"), 0o600)
             command_lines = [["-t", "-bbatch.txt"], ["-bbatch.txt"]] + singles[:2] + [
+                ["-t", "-bbatch.csv"], ["-bbatch.csv"],
                 ["-ml"], ["-ml", "-u" + rnd.choice(ASCII_USERS)], ["-ml", "-g" + rnd.choice(GROUPS)],
                 ["-mv", "-u" + rnd.choice(ASCII_USERS), "-p" + rnd.choice(["S3cret", "wrong"])]]
             for words in command_lines:
                 results = []
                 for side in sides:
                     full = ["-i" + side.path("vellum.ini")] + [
-                        "-b" + side.path("batch.txt") if w == "-bbatch.txt" else w for w in words]
+                        "-b" + side.path(w[2:]) if w.startswith("-bbatch.") else w for w in words]
                     code, out, err = side.run(full)
                     results.append((code, out, err,
                                     account_bytes(os.path.join(side.folder, "vellum.ini"))))
@@ -178,6 +231,7 @@ def main():
                           f"the builds disagree on: {' '.join(words)}")
                     print("account file before the case:", repr(account_file))
                     print("batch:", repr(batch))
+                    print("CSV batch:", repr(csv))
                     for side, (code, out, err, data) in zip(sides, results):
                         print(f"--- {side.name}: status {code}")
                         print("stdout:", repr(out))
