@@ -37,6 +37,9 @@ class IniDocument {
  public:
   // size: the file's size, as the source would read it to its end.
   IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 64 * 1024);
+  // A scan that stopped early works on the document where it is.
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
@@ -79,8 +82,10 @@ class IniDocument {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   struct Section {
-    SectionCopies found;  // in the file as found
-    std::string first;    // the bytes of found.copies[0], once scanned
+    std::string name;  // as first asked for
+    // Every copy of it in the file as found (see IniScanner).
+    std::vector<ByteRange> copies;
+    std::string first;  // the bytes of copies[0], once scanned
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
@@ -106,7 +111,7 @@ class IniDocument {
   // Feeds the scan from offset_ on until it may stop (to the end when
   // to_end); returns whether it reached the end.
   bool Feed(IniScanner& scanner, bool to_end);
-  // Takes the copies and facts the scan found into the sections it was for.
+  // Takes the facts the scan found (the sections' copies are in place).
   void TakeFindings(IniScanner& scanner, bool complete);
   // Scans the rest of the file for a scan that stopped early.
   void FinishScan();
