@@ -93,22 +93,7 @@ void IniDocument::Scan() {
   TakeFindings(*scanner, complete);
   if (!complete) unfinished_ = std::move(scanner);
 
-  for (const std::size_t i : unfinished_sections_) {
-    Section& section = sections_[i];
-    section.scanned = true;
-    // The first copy's own bytes: the only part of the file kept.
-    if (section.copies.empty()) continue;
-    const ByteRange first = section.copies.front();
-    section.first.resize(static_cast<std::size_t>(first.end - first.start));
-    std::size_t have = 0;
-    while (have < section.first.size()) {
-      const std::size_t got = source_(first.start + have, section.first.data() + have,
-                                      section.first.size() - have);
-      if (got == 0) break;
-      have += got;
-    }
-    section.first.resize(have);
-  }
+  for (const std::size_t i : unfinished_sections_) sections_[i].scanned = true;
   if (complete) unfinished_sections_.clear();
 }
 
@@ -159,10 +144,29 @@ void IniDocument::FinishScan() {
   unfinished_sections_.clear();
 }
 
+const std::string& IniDocument::FirstCopyBytes(std::size_t index) {
+  Section& section = sections_[index];
+  if (section.held) return section.held->first;
+  // The first copy's own bytes, read when first needed: the only part of
+  // the file kept.
+  section.held = std::make_unique<Held>();
+  std::string& bytes = section.held->first;
+  const ByteRange first = section.copies.front();
+  bytes.resize(static_cast<std::size_t>(first.end - first.start));
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const std::size_t got = source_(first.start + have, bytes.data() + have, bytes.size() - have);
+    if (got == 0) break;
+    have += got;
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
 std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
   if (!section.removed && !section.copies.empty())
-    return section.edited ? section.text : section.first;
+    return section.edited ? section.held->text : FirstCopyBytes(index);
   if (section.appended != kNone) return appended_[section.appended];
   return {};
 }
@@ -214,7 +218,7 @@ void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrite
   std::string* text = nullptr;
   if (!section.removed && !section.copies.empty()) {
     Hold(index);
-    text = &section.text;
+    text = &section.held->text;
   } else if (section.appended != kNone) {
     text = &appended_[section.appended];
   } else {
@@ -231,15 +235,16 @@ void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrite
 void IniDocument::Hold(std::size_t index) {
   Section& section = sections_[index];
   if (section.edited) return;
+  const std::string& first = FirstCopyBytes(index);
+  section.held->text = first;
   section.edited = true;
-  section.text = section.first;
   // The line break added at the end of the file is this copy's last byte now.
   if (end_break_ && end_break_section_ == index && end_break_copy_ == 0) {
-    section.text += end_break_text_;
+    section.held->text += end_break_text_;
     CountBreaks(end_break_text_, -1);
     end_break_ = false;
   }
-  CountBreaks(section.text, +1);
+  CountBreaks(section.held->text, +1);
 }
 
 void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrites& writes) {
@@ -248,7 +253,7 @@ void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrit
   const std::string line_end(LineEnd());
   if (EndsMidLine()) {
     if (last_section_ != kNone && last_copy_ == 0 && sections_[last_section_].edited) {
-      std::string& text = sections_[last_section_].text;
+      std::string& text = sections_[last_section_].held->text;
       CountBreaks(text, -1);
       text += line_end;
       CountBreaks(text, +1);
@@ -281,10 +286,10 @@ void IniDocument::Remove(std::size_t index) {
       }
     }
     if (section.edited) {
-      CountBreaks(section.text, -1);
-      section.text = std::string();
+      CountBreaks(section.held->text, -1);
       section.edited = false;
     }
+    section.held.reset();
     if (end_break_ && end_break_section_ == index) {
       CountBreaks(end_break_text_, -1);
       end_break_ = false;
@@ -398,7 +403,7 @@ bool IniDocument::EndsMidLine() {
   // The file now ends where a header line began: after a break, or at its start.
   if (section.removed) return false;
   if (last_copy_ == 0 && section.edited)
-    return !section.text.empty() && !IsLineBreakByte(section.text.back());
+    return !section.held->text.empty() && !IsLineBreakByte(section.held->text.back());
   return !facts_.ends_with_break;
 }
 
@@ -424,7 +429,7 @@ NewFilePlan IniDocument::Plan() {
   for (const Section& section : sections_) {
     if (section.removed) {
       for (const ByteRange& copy : section.copies) count += copy.start < end;
-    } else if (section.edited && section.text != section.first) {
+    } else if (section.edited && section.held->text != section.held->first) {
       ++count;
     }
   }
@@ -434,8 +439,8 @@ NewFilePlan IniDocument::Plan() {
     if (section.removed) {
       for (const ByteRange& copy : section.copies)
         if (copy.start < end) replacements.push_back({copy, {}});
-    } else if (section.edited && section.text != section.first) {
-      replacements.push_back({section.copies.front(), section.text});
+    } else if (section.edited && section.held->text != section.held->first) {
+      replacements.push_back({section.copies.front(), section.held->text});
     }
   }
   // The break that ended the file's last line before the sections added.

@@ -81,21 +81,29 @@ class IniDocument {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // A section's first copy in the file as found, once read, and as it
+  // now stands once edited.
+  struct Held {
+    std::string first;
+    std::string text;
+  };
+  // A batch may work on a great many sections: the record is kept small,
+  // and holds no bytes of the file until they are needed.
   struct Section {
     std::string name;  // as first asked for
     // Every copy of it in the file as found (see IniScanner).
     std::vector<ByteRange> copies;
-    std::string first;  // the bytes of copies[0], once scanned
-    bool scanned = false;
-    // Every copy of the file as found is gone (those not found yet too).
-    bool removed = false;
-    // text holds the first copy of the file as found, as it now stands.
-    bool edited = false;
-    std::string text;
+    std::unique_ptr<Held> held;
     // The index in appended_ of the copy added at the end, or kNone.
     std::size_t appended = kNone;
     // Per copy, once the line breaks are counted: kHoldsCr, kHoldsLf.
     std::vector<unsigned char> breaks;
+    bool scanned = false;
+    // Every copy of the file as found is gone (those not found yet too).
+    bool removed = false;
+    // held->text holds the first copy of the file as found, as it now
+    // stands.
+    bool edited = false;
   };
   static constexpr unsigned char kHoldsCr = 1;
   static constexpr unsigned char kHoldsLf = 2;
@@ -104,6 +112,9 @@ class IniDocument {
   // Makes slots_ large enough for count sections; places them all again
   // when it grows.
   void MakeRoomForNames(std::size_t count);
+  // The bytes of the section's first copy in the file as found, read now
+  // when not yet held; the section is scanned and has a copy.
+  const std::string& FirstCopyBytes(std::size_t index);
   // The section's first copy as it now stands, scanned; empty when none.
   std::string_view CurrentText(std::size_t index);
   // Scans the file, in one pass, for every section not scanned yet.
