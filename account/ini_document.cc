@@ -279,8 +279,9 @@ void IniDocument::Remove(std::size_t index) {
     section.removed = true;
     removed = true;
     removed_.push_back(index);
-    if (counted_) {
-      for (const unsigned char breaks : section.breaks) {
+    // (A section named after the count has none counted.)
+    if (counted_ && index < breaks_.size()) {
+      for (const unsigned char breaks : breaks_[index]) {
         remaining_cr_ -= (breaks & kHoldsCr) ? 1 : 0;
         remaining_lf_ -= (breaks & kHoldsLf) ? 1 : 0;
       }
@@ -349,9 +350,10 @@ void IniDocument::CountOriginalBreaks() {
     std::size_t copy;
   };
   std::vector<Stretch> stretches;
+  breaks_.assign(sections_.size(), {});
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    Section& section = sections_[i];
-    section.breaks.assign(section.copies.size(), 0);
+    const Section& section = sections_[i];
+    breaks_[i].assign(section.copies.size(), 0);
     for (std::size_t c = 0; c < section.copies.size(); ++c)
       stretches.push_back({section.copies[c], i, c});
   }
@@ -374,7 +376,7 @@ void IniDocument::CountOriginalBreaks() {
       unsigned char* breaks = &other;
       if (next < stretches.size() && stretches[next].range.start <= position) {
         stop = std::min(end, stretches[next].range.end);
-        breaks = &sections_[stretches[next].section].breaks[stretches[next].copy];
+        breaks = &breaks_[stretches[next].section][stretches[next].copy];
       } else if (next < stretches.size()) {
         stop = std::min(end, stretches[next].range.start);
       }
@@ -386,9 +388,9 @@ void IniDocument::CountOriginalBreaks() {
   }
   remaining_cr_ = (other & kHoldsCr) ? 1 : 0;
   remaining_lf_ = (other & kHoldsLf) ? 1 : 0;
-  for (const Section& section : sections_) {
-    if (section.removed) continue;
-    for (const unsigned char breaks : section.breaks) {
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].removed) continue;
+    for (const unsigned char breaks : breaks_[i]) {
       remaining_cr_ += (breaks & kHoldsCr) ? 1 : 0;
       remaining_lf_ += (breaks & kHoldsLf) ? 1 : 0;
     }

@@ -96,8 +96,6 @@ class IniDocument {
     std::unique_ptr<Held> held;
     // The index in appended_ of the copy added at the end, or kNone.
     std::size_t appended = kNone;
-    // Per copy, once the line breaks are counted: kHoldsCr, kHoldsLf.
-    std::vector<unsigned char> breaks;
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
@@ -203,6 +201,9 @@ class IniDocument {
   bool first_cr_gone_ = false;
   bool first_lf_gone_ = false;
   bool counted_ = false;
+  // Once counted, per section and per copy of the file as found: kHoldsCr,
+  // kHoldsLf (kept apart from the sections: most runs never count them).
+  std::vector<std::vector<unsigned char>> breaks_;
   long remaining_cr_ = 0;
   long remaining_lf_ = 0;
 };
