@@ -39,11 +39,11 @@ void IniDocument::MakeRoomForNames(std::size_t count) {
   std::size_t size = 16;
   while (size < 2 * count) size *= 2;
   if (size <= slots_.size()) return;
-  slots_.assign(size, kNone);
+  slots_.assign(size, kNoSlot);
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     std::size_t slot = static_cast<std::size_t>(FoldedHash(sections_[i].name)) & (size - 1);
-    while (slots_[slot] != kNone) slot = (slot + 1) & (size - 1);
-    slots_[slot] = i;
+    while (slots_[slot] != kNoSlot) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -52,10 +52,10 @@ IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   MakeRoomForNames(sections_.size() + 1);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;
-  for (; slots_[slot] != kNone; slot = (slot + 1) & mask)
+  for (; slots_[slot] != kNoSlot; slot = (slot + 1) & mask)
     if (EqualsIgnoringAsciiCase(sections_[slots_[slot]].name, name))
       return sections_[slots_[slot]];
-  slots_[slot] = sections_.size();
+  slots_[slot] = static_cast<std::uint32_t>(sections_.size());
   Section section;
   section.name.assign(name);
   sections_.push_back(std::move(section));
@@ -94,7 +94,8 @@ void IniDocument::Scan() {
   if (!complete) unfinished_ = std::move(scanner);
 
   for (const std::size_t i : unfinished_sections_) sections_[i].scanned = true;
-  if (complete) unfinished_sections_.clear();
+  // (A batch's list is long: it is freed, not only emptied.)
+  if (complete) std::vector<std::size_t>().swap(unfinished_sections_);
 }
 
 bool IniDocument::Feed(IniScanner& scanner, bool to_end) {
@@ -141,7 +142,7 @@ void IniDocument::FinishScan() {
   Feed(*unfinished_, true);
   TakeFindings(*unfinished_, true);
   unfinished_.reset();
-  unfinished_sections_.clear();
+  std::vector<std::size_t>().swap(unfinished_sections_);
 }
 
 const std::string& IniDocument::FirstCopyBytes(std::size_t index) {

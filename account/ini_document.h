@@ -162,9 +162,11 @@ class IniDocument {
   std::vector<Section> sections_;
   // The index in sections_ of each name (names compared without regard to
   // ASCII case), by open addressing in a table at most half full: finding a
-  // section stays constant in time however many a run works on, at 16 bytes
-  // a section. A slot holds kNone or an index.
-  std::vector<std::size_t> slots_;
+  // section stays constant in time however many a run works on, at 8 to 16
+  // bytes a section. A slot holds kNoSlot or an index (no run comes near
+  // 2^32 sections: each takes far more than a byte of memory).
+  static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  std::vector<std::uint32_t> slots_;
   // How many of sections_ are not scanned yet.
   std::size_t unscanned_ = 0;
   std::size_t edits_ = 0;
