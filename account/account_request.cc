@@ -79,19 +79,19 @@ std::vector<AccountKey> KeysToWrite(const AccountRequest& request, const std::st
   for (const RequestValue& value : request.values) {
     switch (value.kind) {
       case ValueKind::kPlain:
-        if (!value.value.empty()) keys.push_back({value.key, value.value});
+        if (!value.value.empty()) keys.push_back({std::string(value.key), value.value});
         break;
       case ValueKind::kYesNo:
-        if (!value.value.empty()) keys.push_back({value.key, YesNoWord(value.value)});
+        if (!value.value.empty()) keys.push_back({std::string(value.key), YesNoWord(value.value)});
         break;
       case ValueKind::kPassword:
-        if (!encoded.empty()) keys.push_back({value.key, encoded});
+        if (!encoded.empty()) keys.push_back({std::string(value.key), encoded});
         break;
       case ValueKind::kAccess:
         // Numbered from 1 on every run: given entries replace access1 to
         // accessN, higher-numbered keys already in the section stay. An
         // empty entry is written too.
-        keys.push_back({value.key + std::to_string(++access), value.value});
+        keys.push_back({std::string(value.key) + std::to_string(++access), value.value});
         break;
     }
   }

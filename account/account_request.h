@@ -28,7 +28,8 @@ std::optional<AccountMode> AccountModeOf(std::string_view letter);
 
 // One value of the request, under the key it is written to.
 struct RequestValue {
-  std::string key;
+  // The key's name, from the table of options (it outlives every request).
+  std::string_view key;
   ValueKind kind = ValueKind::kPlain;
   std::string value;
 };

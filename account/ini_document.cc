@@ -39,11 +39,11 @@ void IniDocument::MakeRoomForNames(std::size_t count) {
   std::size_t size = 16;
   while (size < 2 * count) size *= 2;
   if (size <= slots_.size()) return;
-  slots_.assign(size, kNone);
+  slots_.assign(size, kNoSlot);
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    std::size_t slot = static_cast<std::size_t>(FoldedHash(sections_[i].found.name)) & (size - 1);
-    while (slots_[slot] != kNone) slot = (slot + 1) & (size - 1);
-    slots_[slot] = i;
+    std::size_t slot = static_cast<std::size_t>(FoldedHash(sections_[i].name)) & (size - 1);
+    while (slots_[slot] != kNoSlot) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<std::uint32_t>(i);
   }
 }
 
@@ -52,12 +52,12 @@ IniDocument::Section& IniDocument::SectionNamed(std::string_view name) {
   MakeRoomForNames(sections_.size() + 1);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>(FoldedHash(name)) & mask;
-  for (; slots_[slot] != kNone; slot = (slot + 1) & mask)
-    if (EqualsIgnoringAsciiCase(sections_[slots_[slot]].found.name, name))
+  for (; slots_[slot] != kNoSlot; slot = (slot + 1) & mask)
+    if (EqualsIgnoringAsciiCase(sections_[slots_[slot]].name, name))
       return sections_[slots_[slot]];
-  slots_[slot] = sections_.size();
+  slots_[slot] = static_cast<std::uint32_t>(sections_.size());
   Section section;
-  section.found.name.assign(name);
+  section.name.assign(name);
   sections_.push_back(std::move(section));
   ++unscanned_;
   return sections_.back();
@@ -77,39 +77,25 @@ void IniDocument::Scan() {
   // section's.
   counted_ = false;
 
-  std::unique_ptr<IniScanner> scanner;
-  {
-    std::vector<std::string> names;
-    names.reserve(indices.size());
-    for (const std::size_t i : indices) names.push_back(sections_[i].found.name);
-    scanner = std::make_unique<IniScanner>(names);
-  }
+  // The scan adds what it finds to the sections' own records.
+  unfinished_sections_ = std::move(indices);
+  auto scanner = std::make_unique<IniScanner>(
+      unfinished_sections_.size(),
+      [this](std::size_t k) -> std::string_view { return sections_[unfinished_sections_[k]].name; },
+      [this](std::size_t k) -> std::vector<ByteRange>& {
+        return sections_[unfinished_sections_[k]].copies;
+      });
   offset_ = 0;
   // The break added at the end of a file that ended inside a line belongs
   // to whatever ends the file, which may be a copy of one of these: the
   // whole file tells.
   const bool complete = Feed(*scanner, end_break_ && end_break_section_ == kNone);
-  unfinished_sections_ = std::move(indices);
   TakeFindings(*scanner, complete);
   if (!complete) unfinished_ = std::move(scanner);
 
-  for (const std::size_t i : unfinished_sections_) {
-    Section& section = sections_[i];
-    section.scanned = true;
-    // The first copy's own bytes: the only part of the file kept.
-    if (section.found.copies.empty()) continue;
-    const ByteRange first = section.found.copies.front();
-    section.first.resize(static_cast<std::size_t>(first.end - first.start));
-    std::size_t have = 0;
-    while (have < section.first.size()) {
-      const std::size_t got = source_(first.start + have, section.first.data() + have,
-                                      section.first.size() - have);
-      if (got == 0) break;
-      have += got;
-    }
-    section.first.resize(have);
-  }
-  if (complete) unfinished_sections_.clear();
+  for (const std::size_t i : unfinished_sections_) sections_[i].scanned = true;
+  // (A batch's list is long: it is freed, not only emptied.)
+  if (complete) std::vector<std::size_t>().swap(unfinished_sections_);
 }
 
 bool IniDocument::Feed(IniScanner& scanner, bool to_end) {
@@ -132,17 +118,12 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
     facts_ = scanner.FactsSoFar();
     facts_.size = size_;
   }
-  std::vector<SectionCopies>& found = scanner.Sections();
-  // A scan that goes on keeps what it found so far, to add to it.
-  for (std::size_t k = 0; k < unfinished_sections_.size(); ++k)
-    sections_[unfinished_sections_[k]].found.copies =
-        complete ? std::move(found[k].copies) : found[k].copies;
   if (!complete) return;
   // The stretch that ends the file: a copy of a section, or text no
   // section holds.
   last_section_ = kNone;
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    const std::vector<ByteRange>& copies = sections_[i].found.copies;
+    const std::vector<ByteRange>& copies = sections_[i].copies;
     if (!copies.empty() && copies.back().end == facts_.size && copies.back().end > copies.back().start) {
       last_section_ = i;
       last_copy_ = copies.size() - 1;
@@ -161,13 +142,32 @@ void IniDocument::FinishScan() {
   Feed(*unfinished_, true);
   TakeFindings(*unfinished_, true);
   unfinished_.reset();
-  unfinished_sections_.clear();
+  std::vector<std::size_t>().swap(unfinished_sections_);
+}
+
+const std::string& IniDocument::FirstCopyBytes(std::size_t index) {
+  Section& section = sections_[index];
+  if (section.held) return section.held->first;
+  // The first copy's own bytes, read when first needed: the only part of
+  // the file kept.
+  section.held = std::make_unique<Held>();
+  std::string& bytes = section.held->first;
+  const ByteRange first = section.copies.front();
+  bytes.resize(static_cast<std::size_t>(first.end - first.start));
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const std::size_t got = source_(first.start + have, bytes.data() + have, bytes.size() - have);
+    if (got == 0) break;
+    have += got;
+  }
+  bytes.resize(have);
+  return bytes;
 }
 
 std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
-  if (!section.removed && !section.found.copies.empty())
-    return section.edited ? section.text : section.first;
+  if (!section.removed && !section.copies.empty())
+    return section.edited ? section.held->text : FirstCopyBytes(index);
   if (section.appended != kNone) return appended_[section.appended];
   return {};
 }
@@ -217,9 +217,9 @@ void IniDocument::DeleteSection(std::string_view section) {
 void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrites& writes) {
   Section& section = sections_[index];
   std::string* text = nullptr;
-  if (!section.removed && !section.found.copies.empty()) {
+  if (!section.removed && !section.copies.empty()) {
     Hold(index);
-    text = &section.text;
+    text = &section.held->text;
   } else if (section.appended != kNone) {
     text = &appended_[section.appended];
   } else {
@@ -236,15 +236,16 @@ void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrite
 void IniDocument::Hold(std::size_t index) {
   Section& section = sections_[index];
   if (section.edited) return;
+  const std::string& first = FirstCopyBytes(index);
+  section.held->text = first;
   section.edited = true;
-  section.text = section.first;
   // The line break added at the end of the file is this copy's last byte now.
   if (end_break_ && end_break_section_ == index && end_break_copy_ == 0) {
-    section.text += end_break_text_;
+    section.held->text += end_break_text_;
     CountBreaks(end_break_text_, -1);
     end_break_ = false;
   }
-  CountBreaks(section.text, +1);
+  CountBreaks(section.held->text, +1);
 }
 
 void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrites& writes) {
@@ -253,7 +254,7 @@ void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrit
   const std::string line_end(LineEnd());
   if (EndsMidLine()) {
     if (last_section_ != kNone && last_copy_ == 0 && sections_[last_section_].edited) {
-      std::string& text = sections_[last_section_].text;
+      std::string& text = sections_[last_section_].held->text;
       CountBreaks(text, -1);
       text += line_end;
       CountBreaks(text, +1);
@@ -275,21 +276,22 @@ void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrit
 void IniDocument::Remove(std::size_t index) {
   Section& section = sections_[index];
   bool removed = false;
-  if (!section.removed && !section.found.copies.empty()) {
+  if (!section.removed && !section.copies.empty()) {
     section.removed = true;
     removed = true;
     removed_.push_back(index);
-    if (counted_) {
-      for (const unsigned char breaks : section.breaks) {
+    // (A section named after the count has none counted.)
+    if (counted_ && index < breaks_.size()) {
+      for (const unsigned char breaks : breaks_[index]) {
         remaining_cr_ -= (breaks & kHoldsCr) ? 1 : 0;
         remaining_lf_ -= (breaks & kHoldsLf) ? 1 : 0;
       }
     }
     if (section.edited) {
-      CountBreaks(section.text, -1);
-      section.text = std::string();
+      CountBreaks(section.held->text, -1);
       section.edited = false;
     }
+    section.held.reset();
     if (end_break_ && end_break_section_ == index) {
       CountBreaks(end_break_text_, -1);
       end_break_ = false;
@@ -327,7 +329,7 @@ bool IniDocument::RemainderHolds(char byte) {
   // held it (a copy that holds it begins in the part scanned).
   if (first && !gone) {
     for (; checked < removed_.size() && !gone; ++checked) {
-      for (const ByteRange& copy : sections_[removed_[checked]].found.copies) {
+      for (const ByteRange& copy : sections_[removed_[checked]].copies) {
         const bool open = copy.end == copy.start;
         if (copy.start <= *first && (open || *first < copy.end)) gone = true;
       }
@@ -349,11 +351,12 @@ void IniDocument::CountOriginalBreaks() {
     std::size_t copy;
   };
   std::vector<Stretch> stretches;
+  breaks_.assign(sections_.size(), {});
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    Section& section = sections_[i];
-    section.breaks.assign(section.found.copies.size(), 0);
-    for (std::size_t c = 0; c < section.found.copies.size(); ++c)
-      stretches.push_back({section.found.copies[c], i, c});
+    const Section& section = sections_[i];
+    breaks_[i].assign(section.copies.size(), 0);
+    for (std::size_t c = 0; c < section.copies.size(); ++c)
+      stretches.push_back({section.copies[c], i, c});
   }
   std::sort(stretches.begin(), stretches.end(),
             [](const Stretch& a, const Stretch& b) { return a.range.start < b.range.start; });
@@ -374,7 +377,7 @@ void IniDocument::CountOriginalBreaks() {
       unsigned char* breaks = &other;
       if (next < stretches.size() && stretches[next].range.start <= position) {
         stop = std::min(end, stretches[next].range.end);
-        breaks = &sections_[stretches[next].section].breaks[stretches[next].copy];
+        breaks = &breaks_[stretches[next].section][stretches[next].copy];
       } else if (next < stretches.size()) {
         stop = std::min(end, stretches[next].range.start);
       }
@@ -386,9 +389,9 @@ void IniDocument::CountOriginalBreaks() {
   }
   remaining_cr_ = (other & kHoldsCr) ? 1 : 0;
   remaining_lf_ = (other & kHoldsLf) ? 1 : 0;
-  for (const Section& section : sections_) {
-    if (section.removed) continue;
-    for (const unsigned char breaks : section.breaks) {
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    if (sections_[i].removed) continue;
+    for (const unsigned char breaks : breaks_[i]) {
       remaining_cr_ += (breaks & kHoldsCr) ? 1 : 0;
       remaining_lf_ += (breaks & kHoldsLf) ? 1 : 0;
     }
@@ -403,7 +406,7 @@ bool IniDocument::EndsMidLine() {
   // The file now ends where a header line began: after a break, or at its start.
   if (section.removed) return false;
   if (last_copy_ == 0 && section.edited)
-    return !section.text.empty() && !IsLineBreakByte(section.text.back());
+    return !section.held->text.empty() && !IsLineBreakByte(section.held->text.back());
   return !facts_.ends_with_break;
 }
 
@@ -418,7 +421,7 @@ NewFilePlan IniDocument::Plan() {
   if (unfinished_ && deletes) {
     const std::uint64_t rest = RestStart();
     for (const Section& section : sections_)
-      if (section.edited && section.found.copies.front().start >= rest) FinishScan();
+      if (section.edited && section.copies.front().start >= rest) FinishScan();
   }
   const bool with_rest = unfinished_ && deletes;
   const std::uint64_t end = with_rest ? RestStart() : facts_.size;
@@ -428,8 +431,8 @@ NewFilePlan IniDocument::Plan() {
   std::size_t count = end_break_;
   for (const Section& section : sections_) {
     if (section.removed) {
-      for (const ByteRange& copy : section.found.copies) count += copy.start < end;
-    } else if (section.edited && section.text != section.first) {
+      for (const ByteRange& copy : section.copies) count += copy.start < end;
+    } else if (section.edited && section.held->text != section.held->first) {
       ++count;
     }
   }
@@ -437,10 +440,10 @@ NewFilePlan IniDocument::Plan() {
   replacements.reserve(count);
   for (const Section& section : sections_) {
     if (section.removed) {
-      for (const ByteRange& copy : section.found.copies)
+      for (const ByteRange& copy : section.copies)
         if (copy.start < end) replacements.push_back({copy, {}});
-    } else if (section.edited && section.text != section.first) {
-      replacements.push_back({section.found.copies.front(), section.text});
+    } else if (section.edited && section.held->text != section.held->first) {
+      replacements.push_back({section.copies.front(), section.held->text});
     }
   }
   // The break that ended the file's last line before the sections added.
@@ -495,7 +498,7 @@ bool IniDocument::SameAsFile(const std::vector<FilePiece>& pieces) {
 std::uint64_t IniDocument::RestStart() const {
   std::uint64_t start = 0;
   for (const std::size_t i : unfinished_sections_)
-    for (const ByteRange& copy : sections_[i].found.copies)
+    for (const ByteRange& copy : sections_[i].copies)
       // An open copy's end is its start.
       start = std::max({start, copy.start, copy.end});
   return start;
@@ -503,10 +506,15 @@ std::uint64_t IniDocument::RestStart() const {
 
 void IniDocument::WriteRest(std::uint64_t offset,
                             const std::function<void(std::string_view)>& write) {
-  std::vector<std::string> names;
-  for (const Section& section : sections_)
-    if (section.removed) names.push_back(section.found.name);
-  IniScanner scanner(names);
+  // The sections removed, and the copies of each found from offset on.
+  std::vector<std::size_t> removed;
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    if (sections_[i].removed) removed.push_back(i);
+  std::vector<std::vector<ByteRange>> found(removed.size());
+  IniScanner scanner(
+      removed.size(),
+      [this, &removed](std::size_t k) -> std::string_view { return sections_[removed[k]].name; },
+      [&found](std::size_t k) -> std::vector<ByteRange>& { return found[k]; });
   // The scanner counts from offset. The copies it found, in the file's
   // order, and how many of each section's are queued.
   struct Queued {
@@ -515,7 +523,7 @@ void IniDocument::WriteRest(std::uint64_t offset,
   };
   std::vector<Queued> queue;
   std::size_t next = 0;  // the first of queue not passed yet
-  std::vector<std::size_t> queued(names.size(), 0);
+  std::vector<std::size_t> queued(removed.size(), 0);
   // The bytes not yet written or dropped: those carried over from the
   // chunks before (a line that may still turn out a header; short), then
   // the chunk just fed.
@@ -525,14 +533,13 @@ void IniDocument::WriteRest(std::uint64_t offset,
   // Writes or drops every byte before settled; chunk holds the bytes fed
   // last, from chunk_start on.
   const auto settle = [&](std::uint64_t settled, std::string_view chunk, std::uint64_t chunk_start) {
-    std::vector<SectionCopies>& found = scanner.Sections();
     const std::size_t fresh = queue.size();
     for (std::size_t k = 0; k < found.size(); ++k)
-      for (; queued[k] < found[k].copies.size(); ++queued[k]) queue.push_back({k, queued[k]});
+      for (; queued[k] < found[k].size(); ++queued[k]) queue.push_back({k, queued[k]});
     // Found by one chunk: in the order of the file.
     std::sort(queue.begin() + static_cast<std::ptrdiff_t>(fresh), queue.end(),
               [&](const Queued& a, const Queued& b) {
-                return found[a.section].copies[a.copy].start < found[b.section].copies[b.copy].start;
+                return found[a.section][a.copy].start < found[b.section][b.copy].start;
               });
     const std::uint64_t from = at;
     // Writes the bytes from at to end.
@@ -553,7 +560,7 @@ void IniDocument::WriteRest(std::uint64_t offset,
         keep(settled);
         break;
       }
-      const ByteRange copy = found[queue[next].section].copies[queue[next].copy];
+      const ByteRange copy = found[queue[next].section][queue[next].copy];
       if (copy.start >= settled) {
         keep(settled);
         break;

@@ -37,6 +37,9 @@ class IniDocument {
  public:
   // size: the file's size, as the source would read it to its end.
   IniDocument(IniSource source, std::uint64_t size, std::size_t chunk_size = 64 * 1024);
+  // A scan that stopped early works on the document where it is.
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
 
   // Fills list, empty when passed, with one line key=value per distinct key
   // name of the section's first copy whose value reads non-empty (see
@@ -78,19 +81,27 @@ class IniDocument {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // A section's first copy in the file as found, once read, and as it
+  // now stands once edited.
+  struct Held {
+    std::string first;
+    std::string text;
+  };
+  // A batch may work on a great many sections: the record is kept small,
+  // and holds no bytes of the file until they are needed.
   struct Section {
-    SectionCopies found;  // in the file as found
-    std::string first;    // the bytes of found.copies[0], once scanned
+    std::string name;  // as first asked for
+    // Every copy of it in the file as found (see IniScanner).
+    std::vector<ByteRange> copies;
+    std::unique_ptr<Held> held;
+    // The index in appended_ of the copy added at the end, or kNone.
+    std::size_t appended = kNone;
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
-    // text holds the first copy of the file as found, as it now stands.
+    // held->text holds the first copy of the file as found, as it now
+    // stands.
     bool edited = false;
-    std::string text;
-    // The index in appended_ of the copy added at the end, or kNone.
-    std::size_t appended = kNone;
-    // Per copy, once the line breaks are counted: kHoldsCr, kHoldsLf.
-    std::vector<unsigned char> breaks;
   };
   static constexpr unsigned char kHoldsCr = 1;
   static constexpr unsigned char kHoldsLf = 2;
@@ -99,6 +110,9 @@ class IniDocument {
   // Makes slots_ large enough for count sections; places them all again
   // when it grows.
   void MakeRoomForNames(std::size_t count);
+  // The bytes of the section's first copy in the file as found, read now
+  // when not yet held; the section is scanned and has a copy.
+  const std::string& FirstCopyBytes(std::size_t index);
   // The section's first copy as it now stands, scanned; empty when none.
   std::string_view CurrentText(std::size_t index);
   // Scans the file, in one pass, for every section not scanned yet.
@@ -106,7 +120,7 @@ class IniDocument {
   // Feeds the scan from offset_ on until it may stop (to the end when
   // to_end); returns whether it reached the end.
   bool Feed(IniScanner& scanner, bool to_end);
-  // Takes the copies and facts the scan found into the sections it was for.
+  // Takes the facts the scan found (the sections' copies are in place).
   void TakeFindings(IniScanner& scanner, bool complete);
   // Scans the rest of the file for a scan that stopped early.
   void FinishScan();
@@ -148,9 +162,11 @@ class IniDocument {
   std::vector<Section> sections_;
   // The index in sections_ of each name (names compared without regard to
   // ASCII case), by open addressing in a table at most half full: finding a
-  // section stays constant in time however many a run works on, at 16 bytes
-  // a section. A slot holds kNone or an index.
-  std::vector<std::size_t> slots_;
+  // section stays constant in time however many a run works on, at 8 to 16
+  // bytes a section. A slot holds kNoSlot or an index (no run comes near
+  // 2^32 sections: each takes far more than a byte of memory).
+  static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+  std::vector<std::uint32_t> slots_;
   // How many of sections_ are not scanned yet.
   std::size_t unscanned_ = 0;
   std::size_t edits_ = 0;
@@ -187,6 +203,9 @@ class IniDocument {
   bool first_cr_gone_ = false;
   bool first_lf_gone_ = false;
   bool counted_ = false;
+  // Once counted, per section and per copy of the file as found: kHoldsCr,
+  // kHoldsLf (kept apart from the sections: most runs never count them).
+  std::vector<std::vector<unsigned char>> breaks_;
   long remaining_cr_ = 0;
   long remaining_lf_ = 0;
 };

@@ -131,10 +131,10 @@ std::vector<FilePiece> PiecesOf(std::vector<Replacement> replacements, std::uint
   std::vector<FilePiece> pieces;
   pieces.reserve(count);
   position = 0;
-  for (Replacement& replacement : replacements) {
+  for (const Replacement& replacement : replacements) {
     if (replacement.range.start > position)
       pieces.push_back({true, {position, replacement.range.start}, {}});
-    if (!replacement.text.empty()) pieces.push_back({false, {}, std::move(replacement.text)});
+    if (!replacement.text.empty()) pieces.push_back({false, {}, std::string(replacement.text)});
     position = std::max(position, replacement.range.end);
   }
   if (position < size) pieces.push_back({true, {position, size}, {}});

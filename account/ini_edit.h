@@ -72,10 +72,12 @@ struct NewFilePlan {
 };
 
 // A stretch of the old file that the new one replaces: by text, or by
-// nothing (a removal); an empty range inserts the text at its start.
+// nothing (a removal); an empty range inserts the text at its start. The
+// text is a view of the caller's, valid until the pieces are made: a
+// batch's plan may hold a great many replacements.
 struct Replacement {
   ByteRange range;
-  std::string text;
+  std::string_view text;
 };
 
 // The pieces of the new file that the replacements (apart from each other,

@@ -88,25 +88,23 @@ std::size_t FilterBit(std::string_view name, std::size_t bits) {
 
 }  // namespace
 
-IniScanner::IniScanner(const std::vector<std::string>& names) {
+IniScanner::IniScanner(std::size_t count, SectionNameAt name_at, SectionCopiesAt copies_at)
+    : name_at_(std::move(name_at)), copies_at_(std::move(copies_at)) {
+  // An index must fit a slot: no run holds anywhere near that many sections.
+  if (count >= kEmpty) count = kEmpty - 1;
   std::size_t slots = 2;
-  while (slots < 2 * names.size()) slots *= 2;
-  slot_index_.assign(slots, kNone);
-  slot_hash_.assign(slots, 0);
+  while (slots < 2 * count) slots *= 2;
+  slots_.assign(slots, Slot{kEmpty, 0});
   slot_mask_ = slots - 1;
   filter_.assign(kFilterBits / 64, 0);
-  sections_.reserve(names.size());
-  for (const std::string& name : names) {
-    SectionCopies section;
-    section.name = name;
-    sections_.push_back(std::move(section));
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string_view name = name_at_(k);
     // Of names equal ignoring case, the first is the one found.
     if (Lookup(name) != kNone) continue;
     const std::uint64_t hash = NameHash(name);
     std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_;
-    while (slot_index_[slot] != kNone) slot = (slot + 1) & slot_mask_;
-    slot_index_[slot] = sections_.size() - 1;
-    slot_hash_[slot] = hash;
+    while (slots_[slot].index != kEmpty) slot = (slot + 1) & slot_mask_;
+    slots_[slot] = {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(hash >> 32)};
     ++distinct_;
     const std::size_t bit = FilterBit(name, kFilterBits);
     filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
@@ -117,10 +115,11 @@ std::size_t IniScanner::Lookup(std::string_view name) const {
   const std::size_t bit = FilterBit(name, kFilterBits);
   if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
   const std::uint64_t hash = NameHash(name);
-  for (std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_; slot_index_[slot] != kNone;
+  const auto high = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t slot = static_cast<std::size_t>(hash) & slot_mask_; slots_[slot].index != kEmpty;
        slot = (slot + 1) & slot_mask_) {
-    const std::size_t k = slot_index_[slot];
-    if (slot_hash_[slot] == hash && EqualsIgnoringAsciiCase(name, sections_[k].name)) return k;
+    const std::size_t k = slots_[slot].index;
+    if (slots_[slot].hash == high && EqualsIgnoringAsciiCase(name, name_at_(k))) return k;
   }
   return kNone;
 }
@@ -194,14 +193,14 @@ void IniScanner::Finish() {
     in_header_ = false;
     EndHeader(header_start_, header_name_);
   }
-  if (open_ != kNone) sections_[open_].copies.back().end = offset_;
+  if (open_ != kNone) copies_at_(open_).back().end = offset_;
   open_ = kNone;
   facts_ = FactsSoFar();
 }
 
 bool IniScanner::FirstCopiesKnown() const {
   return seen_cr_ && found_ == distinct_ && !in_header_ &&
-         (open_ == kNone || sections_[open_].copies.size() > 1);
+         (open_ == kNone || copies_at_(open_).size() > 1);
 }
 
 std::uint64_t IniScanner::Settled() const {
@@ -219,11 +218,12 @@ IniFileFacts IniScanner::FactsSoFar() const {
 }
 
 void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
-  if (open_ != kNone) sections_[open_].copies.back().end = line_start;
+  if (open_ != kNone) copies_at_(open_).back().end = line_start;
   open_ = kNone;
   const std::size_t k = Lookup(TrimBlanks(name));
   if (k == kNone) return;
   open_ = k;
-  if (sections_[open_].copies.empty()) ++found_;
-  sections_[open_].copies.push_back({line_start, line_start});
+  std::vector<ByteRange>& copies = copies_at_(k);
+  if (copies.empty()) ++found_;
+  copies.push_back({line_start, line_start});
 }

@@ -4,12 +4,17 @@
 // flat however long the file is (it grows only with the longest header line
 // and with the sections asked for). No system call.
 //
+// The names looked for, and the lists of copies found, are the caller's
+// own records, reached by index: a scan for a great many sections keeps no
+// second record of each, only its table of names (8 bytes a slot).
+//
 // Only header lines matter, so the scan jumps from one "[" to the next and
 // looks at the few bytes around each; the other lines are never walked.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,17 +42,21 @@ struct IniFileFacts {
   std::optional<std::uint64_t> first_lf;
 };
 
-// Every copy of one section. A copy runs from the start of its header line
-// to the start of the next header line, or to the end of the file.
-struct SectionCopies {
-  std::string name;  // as asked for
-  std::vector<ByteRange> copies;
-};
+// The name of the section looked for at an index.
+using SectionNameAt = std::function<std::string_view(std::size_t)>;
+// The list of copies found of the section at an index, empty when the scan
+// begins. A copy runs from the start of its header line to the start of the
+// next header line, or to the end of the file.
+using SectionCopiesAt = std::function<std::vector<ByteRange>&(std::size_t)>;
 
 class IniScanner {
  public:
-  // Looks for the sections of these names (trimmed, distinct ignoring case).
-  explicit IniScanner(const std::vector<std::string>& names);
+  // Looks for count sections, the names that name_at gives for 0 to
+  // count - 1 (trimmed; of names equal ignoring case, the first is found),
+  // and adds each copy found to the list copies_at gives for its index.
+  // Each is asked for again whenever it is needed: the caller's records may
+  // move between two calls of Feed.
+  IniScanner(std::size_t count, SectionNameAt name_at, SectionCopiesAt copies_at);
 
   // Takes the next bytes of the file.
   void Feed(std::string_view chunk);
@@ -69,28 +78,32 @@ class IniScanner {
   std::uint64_t Settled() const;
 
   const IniFileFacts& Facts() const { return facts_; }
-  // One entry per name, in the order given.
-  std::vector<SectionCopies>& Sections() { return sections_; }
 
  private:
   // Ends the header line that starts at line_start; name is its text
   // between "[" and the first "]" or the line's end.
   void EndHeader(std::uint64_t line_start, std::string_view name);
 
-  // Looks a trimmed header name up among the names asked for: the index in
-  // sections_, kNone when it is none of them.
+  // Looks a trimmed header name up among the names asked for: the index of
+  // the section, kNone when it is none of them.
   std::size_t Lookup(std::string_view name) const;
 
   IniFileFacts facts_;
-  std::vector<SectionCopies> sections_;
+  SectionNameAt name_at_;
+  SectionCopiesAt copies_at_;
   // An open-addressing table of the names asked for, by a hash of their
   // case-folded bytes: a header is hashed in place and compared in full
   // only when the hash matches, so a header of no interest costs one pass
-  // over its name and no allocation. Each slot holds an index in sections_
-  // (kNone when empty) and that name's hash; the size is a power of two,
-  // at least twice the number of names.
-  std::vector<std::size_t> slot_index_;
-  std::vector<std::uint64_t> slot_hash_;
+  // over its name and no allocation. Each slot holds a section's index
+  // (kEmpty when none) and the high half of that name's hash, whose low
+  // bits place it; the size is a power of two, at least twice the number of
+  // names.
+  struct Slot {
+    std::uint32_t index;
+    std::uint32_t hash;
+  };
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::vector<Slot> slots_;
   std::size_t slot_mask_ = 0;
   // A filter in front of the table: one bit per (length, last byte folded)
   // pair of some name asked for (FilterBit); a header whose bit is clear is

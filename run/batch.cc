@@ -66,6 +66,7 @@ std::vector<Operation> BatchOperations(const std::string& source) {
   std::vector<BatchLine> lines = csv ? CutCsvBatchText(text, problem) : CutBatchText(text, problem);
   // The text held the passwords: it is not kept.
   WipeSecret(text.data(), text.size());
+  std::string().swap(text);
   if (problem.number > 0) RefuseBatch(source, problem.number, problem.reason, problem.column);
 
   std::vector<Operation> operations;
@@ -82,6 +83,10 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     StringList options;
     ParseOptions(line.words, options);
     for (std::string& word : line.words) WipeSecret(word.data(), word.size());
+    // A batch may hold a great many lines: each line's words go as soon as
+    // its operation is made.
+    std::vector<std::string>().swap(line.words);
+    std::vector<std::size_t>().swap(line.columns);
     operations.push_back(OperationOf(std::move(options), line.number));
     has_password = has_password || !PasswordOf(operations.back().request).empty();
   }

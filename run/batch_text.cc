@@ -1,6 +1,8 @@
 // A batch's text cut into its operations.
 #include "run/batch_text.h"
 
+#include <algorithm>
+
 #include "platform/ascii_case.h"
 #include "platform/parameters.h"
 #include "platform/terminal_text.h"
@@ -33,7 +35,10 @@ std::string ByteProblem(std::string_view line) {
 }  // namespace
 
 std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem) {
+  // A batch may hold a great many lines: the list is made at its largest
+  // size at once, not grown by doubling.
   std::vector<BatchLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t number = 0;
   std::size_t at = 0;
   // Editors on Windows may open a file with a UTF-8 byte-order mark; it is

@@ -230,7 +230,9 @@ bool IsCsvBatchText(std::string_view text) {
 }
 
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem) {
+  // At most one row a line: the list is made at that size at once.
   std::vector<BatchLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const FirstLine first = FirstOperationLine(text);
   // Lines are counted from the start of the text, the skipped ones included.
   const std::size_t skipped = first.number > 0 ? first.number - 1 : 0;
