@@ -224,9 +224,16 @@ bool FirstFieldNamesColumn(std::string_view line, char separator) {
 bool IsCsvBatchText(std::string_view text) {
   const FirstLine first = FirstOperationLine(text);
   if (first.number == 0) return false;
-  for (const std::string& word : CutCommandLine(first.text))
-    if (!word.empty() && word.front() == '-') return false;
-  return FirstFieldNamesColumn(first.text, ',') || FirstFieldNamesColumn(first.text, ';');
+  if (!FirstFieldNamesColumn(first.text, ',') && !FirstFieldNamesColumn(first.text, ';'))
+    return false;
+  // A line that gives an option is a batch line, and may hold a password:
+  // its words are wiped once looked at.
+  std::vector<std::string> words = CutCommandLine(first.text);
+  const bool gives_options = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+    return !word.empty() && word.front() == '-';
+  });
+  WipeFields(words);
+  return !gives_options;
 }
 
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem) {
