@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/log_fixture.h"
+#include "tests/test_random.h"
 
 namespace {
 
@@ -266,26 +267,6 @@ TEST_F(CsvBatchTest, AListingFedBackMakesAccountsThatListTheSame) {
   EXPECT_EQ(RunTarvex({"-ml"}).out, listed.out) << batch;
 }
 
-class Random {
- public:
-  explicit Random(unsigned seed) : engine_(seed) {}
-  std::size_t Below(std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_);
-  }
-  bool OneIn(std::size_t n) { return Below(n) == 0; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[Below(items.size())];
-  }
-  template <typename T>
-  void Shuffle(std::vector<T>& items) {
-    std::shuffle(items.begin(), items.end(), engine_);
-  }
-
- private:
-  std::mt19937 engine_;
-};
-
 struct RandomColumn {
   std::string name;
   char letter;
@@ -320,13 +301,13 @@ std::vector<RandomColumn> Columns() {
 
 // A field as a spreadsheet may save it: quoted when it must be, and
 // sometimes when it need not be.
-std::string CsvField(Random& random, const std::string& field) {
+std::string CsvField(TestRandom& random, const std::string& field) {
   const bool needs = field.find_first_of(",\"") != std::string::npos ||
                      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
   return needs || random.OneIn(5) ? "\"" + field + "\"" : field;
 }
 
-std::string RandomFile(Random& random) {
+std::string RandomFile(TestRandom& random) {
   const std::vector<std::string> users = {"a", "b", "A", "carol", "d e"};
   std::string file;
   for (std::size_t n = random.Below(5); n > 0; --n) {
@@ -373,7 +354,7 @@ TEST_F(CsvBatchTest, ARowIsCarriedOutAsItsLineWouldBe) {
   const std::vector<RandomColumn> all = Columns();
   for (unsigned seed = first_seed; seed < first_seed + static_cast<unsigned>(kDifferentialCases);
        ++seed) {
-    Random random(seed);
+    TestRandom random(seed);
     const std::string before = RandomFile(random);
 
     // A header of some of the columns, in any order and letter case; the

@@ -14,31 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_random.h"
 #include "tests/tool_fixture.h"
 
 namespace {
-
-class Random {
- public:
-  explicit Random(unsigned seed) : engine_(seed) {}
-  std::size_t Below(std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine_);
-  }
-  bool OneIn(std::size_t n) { return Below(n) == 0; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[Below(items.size())];
-  }
-
- private:
-  std::mt19937 engine_;
-};
 
 const std::vector<std::string> kUsers = {"a", "b", "A", "carol", "Carol", "d e"};
 
 // An account file: accounts (some twice, some in other letter case), other
 // sections, comments and blank lines; LF or CR LF; maybe no final break.
-std::string RandomFile(Random& random) {
+std::string RandomFile(TestRandom& random) {
   const std::string line_end = random.OneIn(3) ? "\n" : "\r\n";
   std::string file;
   for (std::size_t n = random.Below(8); n > 0; --n) {
@@ -59,7 +44,7 @@ std::string RandomFile(Random& random) {
 }
 
 // A value as an option gives it: blanks, quotes, "=", empty, long.
-std::string RandomValue(Random& random) {
+std::string RandomValue(TestRandom& random) {
   switch (random.Below(7)) {
     case 0: return "";
     case 1: return "two words";
@@ -71,7 +56,7 @@ std::string RandomValue(Random& random) {
 }
 
 // One operation's parameters.
-std::vector<std::string> RandomOperation(Random& random) {
+std::vector<std::string> RandomOperation(TestRandom& random) {
   std::vector<std::string> words;
   words.push_back("-m" + random.Pick<std::string>({"a", "a", "c", "c", "d", "add", "x"}));
   if (!random.OneIn(12)) words.push_back("-u" + random.Pick(kUsers));
@@ -116,7 +101,7 @@ TEST_F(DifferentialTest, ABatchIsItsLinesSingleRunsWrittenAtOnce) {
     first_seed = static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
   }
   for (unsigned seed = first_seed; seed < first_seed + static_cast<unsigned>(cases); ++seed) {
-    Random random(seed);
+    TestRandom random(seed);
     const std::string before = RandomFile(random);
     std::vector<std::vector<std::string>> operations;
     std::string batch;
