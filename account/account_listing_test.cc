@@ -15,15 +15,6 @@
 
 namespace {
 
-// A source over a copy of text.
-IniSource SourceOver(const std::string& text) {
-  auto bytes = std::make_shared<const std::string>(text);
-  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-    if (offset >= bytes->size()) return 0;
-    return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
-  };
-}
-
 // The keys as "key=value|key=value|", as Entries shows a section read.
 std::string Joined(const std::vector<ListedKey>& keys) {
   std::string joined;

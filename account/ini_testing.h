@@ -11,15 +11,18 @@
 // between the CR and the LF of a line break included.
 inline const std::vector<std::size_t> kChunkSizes = {1, 2, 3, 7, 64 * 1024};
 
+// A source over a copy of text.
+inline IniSource SourceOver(const std::string& text) {
+  auto bytes = std::make_shared<const std::string>(text);
+  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= bytes->size()) return 0;
+    return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
+  };
+}
+
 // A document over a copy of text, read chunk_size bytes at a time.
 inline IniDocument DocumentOver(const std::string& text, std::size_t chunk_size) {
-  auto bytes = std::make_shared<const std::string>(text);
-  return IniDocument(
-      [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-        if (offset >= bytes->size()) return 0;
-        return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
-      },
-      bytes->size(), chunk_size);
+  return IniDocument(SourceOver(text), text.size(), chunk_size);
 }
 
 // The bytes of the new file the document's plan makes of old (old itself

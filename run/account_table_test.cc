@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/ini_testing.h"
 #include "run/csv_text.h"
 
 #include <memory>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-IniSource SourceOver(const std::string& text) {
-  auto bytes = std::make_shared<const std::string>(text);
-  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-    if (offset >= bytes->size()) return 0;
-    return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
-  };
-}
 
 TEST(AccountTable, AccessNumbers) {
   struct {
