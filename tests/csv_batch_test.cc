@@ -398,8 +398,15 @@ TEST_F(CsvBatchTest, ARowIsCarriedOutAsItsLineWouldBe) {
           words.push_back(std::string("\"-") + header[i].letter + cells[i] + "\"");
       }
       while (!access.empty() && access.back().empty()) access.pop_back();
-      for (const std::string& entry : access) words.push_back("\"-a" + entry + "\"");
+      // The options in any order, but the access entries in theirs: the
+      // line form numbers them as they come.
       random.Shuffle(words);
+      std::size_t after = 0;  // past the access entry before
+      for (const std::string& entry : access) {
+        const std::size_t at = after + random.Below(words.size() - after + 1);
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), "\"-a" + entry + "\"");
+        after = at + 1;
+      }
       std::string line;
       for (const std::string& word : words) {
         if (!line.empty()) line += ' ';
