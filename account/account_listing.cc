@@ -193,18 +193,20 @@ class NameSet {
 };
 
 // Takes the file's bytes in chunks and calls the visitor at the end of each
-// account's first section.
+// account's first section. A section's body is read where it lies in the
+// chunk; only the part of a section that the chunk's end cuts is copied.
 class AccountLister {
  public:
-  AccountLister(const AccountVisitor& visit, std::span<const std::string_view> key_prefixes)
-      : visit_(visit) {
-    reader_.ReadOnly(key_prefixes);
+  AccountLister(const AccountVisitor& visit, const ListingOptions& options)
+      : visit_(visit), options_(options) {
+    reader_.ReadOnly(options.key_prefixes);
   }
 
   // Returns false once the visitor has ended the listing.
   bool Feed(std::string_view chunk) {
     const std::size_t size = chunk.size();
     std::size_t pos = 0;
+    body_from_ = 0;
     while (pos < size && !stopped_) {
       if (in_header_) {
         std::size_t end = pos;
@@ -215,6 +217,7 @@ class AccountLister {
         EndHeader();
         // The line break stays for the body: a CR LF then reads as a line
         // end and an empty line, which counts for nothing.
+        body_from_ = end;
         pos = end;
         continue;
       }
@@ -225,21 +228,24 @@ class AccountLister {
       std::size_t back = bracket;
       while (back > pos && IsBlank(chunk[back - 1])) --back;
       const bool line_start = back > pos ? IsLineBreakByte(chunk[back - 1]) : at_line_start_;
-      if (collecting_) body_.append(chunk.substr(pos, bracket - pos));
       if (found == nullptr) {
         at_line_start_ = line_start;
         break;
       }
       if (line_start) {
+        if (collecting_) {
+          EndSection(Body(chunk.substr(body_from_, bracket - body_from_)));
+          if (stopped_) break;
+        }
         in_header_ = true;
         header_.clear();
         header_ += '[';
-      } else if (collecting_) {
-        body_ += '[';
       }
       at_line_start_ = false;
       pos = bracket + 1;
     }
+    // The section goes on in the next chunk: its part in this one is kept.
+    if (collecting_ && !stopped_) body_.append(chunk.substr(body_from_));
     return !stopped_;
   }
 
@@ -249,51 +255,70 @@ class AccountLister {
       in_header_ = false;
       EndHeader();
     }
-    EndSection();
+    if (collecting_) EndSection(body_);
   }
 
  private:
-  // The header line in header_ ends the section before it and starts one,
-  // collected when it is the first section of an account's name.
+  // The body of the section that ends with this part of the chunk.
+  std::string_view Body(std::string_view last_part) {
+    if (body_.empty()) return last_part;
+    body_.append(last_part);
+    return body_;
+  }
+
+  // The header line in header_ starts a section, collected when it is the
+  // first section of an account's name.
   void EndHeader() {
-    EndSection();
-    if (stopped_) return;
     const std::string_view name = ParseIniLine(header_).name;
     if (name.size() < kAccountPrefix.size() ||
         !EqualsIgnoringAsciiCase(name.substr(0, kAccountPrefix.size()), kAccountPrefix))
       return;
-    if (!seen_.Insert(name)) return;
+    const std::uint64_t place = place_++;
+    if (options_.repeats_known != nullptr) {
+      const std::vector<std::uint64_t>& known = *options_.repeats_known;
+      while (next_known_ < known.size() && known[next_known_] < place) ++next_known_;
+      if (next_known_ < known.size() && known[next_known_] == place) return;
+    } else if (!seen_.Insert(name)) {
+      if (options_.repeats_found != nullptr) options_.repeats_found->push_back(place);
+      return;
+    }
     user_.assign(name.substr(kAccountPrefix.size()));
     collecting_ = true;
   }
 
-  void EndSection() {
-    if (!collecting_) return;
+  void EndSection(std::string_view body) {
     collecting_ = false;
-    if (!visit_(user_, reader_.Read(body_))) stopped_ = true;
+    if (!visit_(user_, reader_.Read(body))) stopped_ = true;
     body_.clear();
   }
 
   const AccountVisitor& visit_;
+  const ListingOptions& options_;
   // Only blanks since the last line start (the file's start included).
   bool at_line_start_ = true;
   // A header line being read, from its "[" on.
   bool in_header_ = false;
   std::string header_;
-  // The body of the account section being collected.
+  // The account section being collected: its part in earlier chunks, and
+  // where it starts (or goes on) in the chunk being fed.
   bool collecting_ = false;
   std::string body_;
+  std::size_t body_from_ = 0;
   std::string user_;
   SectionReader reader_;
   // The section names of the accounts listed so far.
   NameSet seen_;
+  // The account sections met so far, and the first of the known repeats
+  // not yet passed.
+  std::uint64_t place_ = 0;
+  std::size_t next_known_ = 0;
   bool stopped_ = false;
 };
 
 }  // namespace
 
 bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit,
-                  std::span<const std::string_view> key_prefixes) {
+                  const ListingOptions& options) {
   std::vector<char> buffer(chunk_size);
   std::uint64_t offset = 0;
   // The file's first bytes decide whether it is UTF-16 before any is read
@@ -307,7 +332,7 @@ bool ListAccounts(const IniSource& source, std::size_t chunk_size, const Account
   }
   if (LooksLikeUtf16(head)) return false;
 
-  AccountLister lister(visit, key_prefixes);
+  AccountLister lister(visit, options);
   if (!lister.Feed(head)) return true;
   for (;;) {
     const std::size_t got = source(offset, buffer.data(), buffer.size());

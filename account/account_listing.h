@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -31,14 +32,28 @@ struct ListedKey {
 using AccountVisitor =
     std::function<bool(std::string_view user, const std::vector<ListedKey>& keys)>;
 
+// How a listing reads: which keys, and how it knows the repeats of an
+// account's section.
+struct ListingOptions {
+  // When not empty, only the keys whose names start with one of them, letter
+  // case ignored, are read and given to the visitor (a caller that needs no
+  // others reads faster); they are read exactly as with none.
+  std::span<const std::string_view> key_prefixes;
+  // When set, each section skipped as a repeat of an account listed before
+  // adds its place: its number among the file's account sections, from 0.
+  std::vector<std::uint64_t>* repeats_found = nullptr;
+  // When set, no names are kept: the sections at these places (ascending)
+  // are the ones skipped, as a reading of the same bytes found them. An
+  // empty list skips none: a caller that stops at the first account of a
+  // name needs no more.
+  const std::vector<std::uint64_t>* repeats_known = nullptr;
+};
+
 // Reads the file from the source, chunk_size bytes at a time, and calls
 // visit for each section "USER=name" whose first copy it is (a later
 // section of the same name, letter case ignored, is skipped), in file order.
 // Returns false, having called nothing, when the file is UTF-16 (see
 // utf16_text.h), which the server does not read as 8-bit text; true
 // otherwise, also when visit ended the listing.
-// When key_prefixes is not empty, only the keys whose names start with one
-// of them, letter case ignored, are read and given to visit (a caller that
-// needs no others reads faster); they are read exactly as with none.
 bool ListAccounts(const IniSource& source, std::size_t chunk_size, const AccountVisitor& visit,
-                  std::span<const std::string_view> key_prefixes = {});
+                  const ListingOptions& options = {});

@@ -258,7 +258,7 @@ TEST(ListAccounts, OnlyKeysOfTheNamesAskedFor) {
             accounts.push_back(std::string(user) + ": " + Joined(keys));
             return true;
           },
-          kPrefixes);
+          {.key_prefixes = kPrefixes});
       ASSERT_EQ(accounts, expected);
     }
   }

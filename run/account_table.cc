@@ -15,6 +15,12 @@ namespace {
 // The file is read in pieces of this size.
 constexpr std::size_t kReadChunk = 256 * 1024;
 
+// A reading that stops at the first account of a name keeps no names: the
+// repeats of that name come after it.
+const std::vector<std::uint64_t> kNoRepeats;
+const ListingOptions kEveryAccountSection{.key_prefixes = {}, .repeats_found = nullptr,
+                                          .repeats_known = &kNoRepeats};
+
 constexpr std::size_t kKeyColumns = std::size(kListedKeys);
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
@@ -198,7 +204,7 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
       writer.Row(user, keys);
       outcome.rows = 1;
       return false;
-    });
+    }, kEveryAccountSection);
     if (!read) {
       outcome.utf16 = true;
       return outcome;
@@ -213,6 +219,7 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
   // The first reading needs the access keys alone, and the group to choose
   // by.
   static constexpr std::string_view kAccessAndGroup[] = {"access", "Group"};
+  std::vector<std::uint64_t> repeats;
   std::size_t highest = 0;
   const bool read = ListAccounts(
       source, kReadChunk,
@@ -221,18 +228,23 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
           highest = std::max(highest, HighestAccess(keys, outcome.higher_access_left_out));
         return true;
       },
-      std::span(kAccessAndGroup, selection.group.empty() ? 1 : 2));
+      {.key_prefixes = std::span(kAccessAndGroup, selection.group.empty() ? 1 : 2),
+       .repeats_found = &repeats});
   if (!read) {
     outcome.utf16 = true;
     return outcome;
   }
   writer.Header(highest);
-  ListAccounts(source, kReadChunk, [&](std::string_view user, const std::vector<ListedKey>& keys) {
-    if (!Selected(selection, user, keys)) return true;
-    writer.Row(user, keys);
-    ++outcome.rows;
-    return true;
-  });
+  // The second reading skips the repeats the first one found.
+  ListAccounts(
+      source, kReadChunk,
+      [&](std::string_view user, const std::vector<ListedKey>& keys) {
+        if (!Selected(selection, user, keys)) return true;
+        writer.Row(user, keys);
+        ++outcome.rows;
+        return true;
+      },
+      {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &repeats});
   writer.Finish();
   return outcome;
 }
@@ -247,7 +259,7 @@ AccountLookup ReadAccountKey(const IniSource& source, std::string_view user,
     found = true;
     value = ValueOf(keys, key);
     return false;
-  });
+  }, kEveryAccountSection);
   if (!read) return AccountLookup::kUtf16;
   return found ? AccountLookup::kFound : AccountLookup::kMissing;
 }
