@@ -3,6 +3,8 @@
 // first section collected and read as the store reads one.
 #include "account/account_listing.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -19,6 +21,36 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
 constexpr std::string_view kAccountPrefix = "USER=";
 
+// Eight bytes of text at a time: the high bit of each byte of the result is
+// set where the word holds a CR or an LF, and no other bit is.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kLowSevenBits = 0x7f7f7f7f7f7f7f7full;
+
+constexpr std::uint64_t ZeroBytesOf(std::uint64_t word) {
+  return ~(((word & kLowSevenBits) + kLowSevenBits) | word | kLowSevenBits);
+}
+
+constexpr std::uint64_t LineBreaksIn(std::uint64_t word) {
+  return ZeroBytesOf(word ^ (kEveryByte * '\n')) | ZeroBytesOf(word ^ (kEveryByte * '\r'));
+}
+
+// Eight bytes from memory, the first in the lowest bits.
+inline std::uint64_t WordAt(const char* bytes) {
+  std::uint64_t word;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    word = 0;
+    for (std::size_t i = 8; i-- > 0;) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  return word;
+}
+
+// The place in a word of WordAt of the first byte marked.
+inline std::size_t FirstMarkedByte(std::uint64_t marks) {
+  return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+}
+
 // The keys of one section's body as ReadSectionKeys reads them: each key
 // name where it first appears, spelled as its last line, with its first
 // line's value; a name whose first value reads empty is never listed.
@@ -28,30 +60,61 @@ class SectionReader {
     keys_.clear();
     names_.clear();
     if (!index_.empty()) index_.clear();
+    // Every CR and every LF ends a line: the empty line between the two of
+    // a CR LF reads as nothing, as a blank line does.
     const char* const start = body.data();
-    const char* const end = start + body.size();
-    // The next LF and the next CR at or after the line's start (end when
-    // there is none), each looked for again only once the line passed it:
-    // one memchr over each stretch, however the lines end.
-    const char* lf = nullptr;
-    const char* cr = nullptr;
-    for (const char* line = start; line < end;) {
-      if (lf == nullptr || lf < line) lf = NextOf(line, end, '\n');
-      if (cr == nullptr || cr < line) cr = NextOf(line, end, '\r');
-      const char* const line_end = cr < lf ? cr : lf;
-      const char* const next =
-          line_end == end ? end : line_end + (line_end == cr && cr + 1 == lf ? 2 : 1);
-      ReadLine(std::string_view(line, static_cast<std::size_t>(line_end - line)));
-      line = next;
+    const std::size_t size = body.size();
+    std::size_t line = 0;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+      for (std::uint64_t breaks = LineBreaksIn(WordAt(start + at)); breaks != 0; breaks &= breaks - 1) {
+        const std::size_t end = at + FirstMarkedByte(breaks);
+        if (end > line && MayHoldKey(start[line]))
+          ReadLine(std::string_view(start + line, end - line));
+        line = end + 1;
+      }
     }
+    for (; at < size; ++at) {
+      if (!IsLineBreakByte(start[at])) continue;
+      if (at > line && MayHoldKey(start[line]))
+        ReadLine(std::string_view(start + line, at - line));
+      line = at + 1;
+    }
+    if (size > line && MayHoldKey(start[line]))
+      ReadLine(std::string_view(start + line, size - line));
     return keys_;
   }
 
   // Only keys whose names start with one of these, letter case ignored,
   // are read; all when there are none.
-  void ReadOnly(std::span<const std::string_view> prefixes) { prefixes_ = prefixes; }
+  void ReadOnly(std::span<const std::string_view> prefixes) {
+    prefixes_ = prefixes;
+    key_starts_ = KeyStarts(prefixes);
+  }
 
  private:
+  // The bytes a line of a key read may start with: blanks, and the first
+  // bytes of the names read. A comment's ";" and a header's "[" start none.
+  static std::array<bool, 256> KeyStarts(std::span<const std::string_view> prefixes) {
+    std::array<bool, 256> starts{};
+    bool every_name = prefixes.empty();
+    for (const std::string_view prefix : prefixes) {
+      if (prefix.empty()) {
+        every_name = true;
+        break;
+      }
+      starts[static_cast<unsigned char>(AsciiLowerChar(prefix[0]))] = true;
+      starts[static_cast<unsigned char>(AsciiUpperChar(prefix[0]))] = true;
+    }
+    if (every_name) starts.fill(true);
+    for (const char blank : {' ', '\t', '\v'}) starts[static_cast<unsigned char>(blank)] = true;
+    starts[static_cast<unsigned char>(';')] = false;
+    starts[static_cast<unsigned char>('[')] = false;
+    return starts;
+  }
+
+  bool MayHoldKey(char first) const { return key_starts_[static_cast<unsigned char>(first)]; }
+
   bool Wanted(std::string_view name) const {
     if (prefixes_.empty()) return true;
     for (const std::string_view prefix : prefixes_)
@@ -61,28 +124,24 @@ class SectionReader {
     return false;
   }
 
-  static const char* NextOf(const char* from, const char* end, char byte) {
-    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return found == nullptr ? end : static_cast<const char*>(found);
-  }
-
   // One line, without its line break, as ParseIniLine and ReadIniValue
   // read it.
   void ReadLine(std::string_view line) {
     std::size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size() || line[first] == ';' || line[first] == '[') return;
-    const void* at = std::memchr(line.data() + first, '=', line.size() - first);
-    if (at == nullptr) return;
-    const std::size_t equals = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+    if (first == line.size() || !MayHoldKey(line[first])) return;
+    std::size_t equals = first;
+    while (equals < line.size() && line[equals] != '=') ++equals;
+    if (equals == line.size()) return;
     std::size_t name_end = equals;
     while (name_end > first && IsBlank(line[name_end - 1])) --name_end;
     const std::string_view name = line.substr(first, name_end - first);
     if (!Wanted(name)) return;
-    const std::size_t known = Find(name);
+    const std::uint64_t sketch = SketchOf(name);
+    const std::size_t known = Find(name, sketch);
     if (known == kNone) {
       const std::string_view value = ReadIniValue(line.substr(equals + 1));
-      Add(name, value.empty() ? kNotSet : keys_.size());
+      Add(name, value.empty() ? kNotSet : keys_.size(), sketch);
       if (!value.empty()) keys_.push_back({name, value});
     } else if (names_[known].key != kNotSet) {
       keys_[names_[known].key].name = name;
@@ -98,21 +157,30 @@ class SectionReader {
   struct Name {
     std::string_view name;
     std::size_t key;  // in keys_, or kNotSet
+    std::uint64_t sketch;  // SketchOf(name)
   };
 
-  std::size_t Find(std::string_view name) const {
+  // Equal for names equal but for letter case; names of other lengths, or
+  // other first or last letters, mostly differ in it.
+  static std::uint64_t SketchOf(std::string_view name) {
+    if (name.empty()) return 0;
+    return static_cast<std::uint64_t>(name.size()) << 16 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(AsciiLowerChar(name.front()))) << 8 |
+           static_cast<unsigned char>(AsciiLowerChar(name.back()));
+  }
+
+  std::size_t Find(std::string_view name, std::uint64_t sketch) const {
     if (names_.size() <= kLinearNames) {
       for (std::size_t i = 0; i < names_.size(); ++i)
-        if (names_[i].name.size() == name.size() && EqualsIgnoringAsciiCase(names_[i].name, name))
-          return i;
+        if (names_[i].sketch == sketch && EqualsIgnoringAsciiCase(names_[i].name, name)) return i;
       return kNone;
     }
     const auto at = index_.find(AsciiLower(name));
     return at == index_.end() ? kNone : at->second;
   }
 
-  void Add(std::string_view name, std::size_t key) {
-    names_.push_back({name, key});
+  void Add(std::string_view name, std::size_t key, std::uint64_t sketch) {
+    names_.push_back({name, key, sketch});
     if (names_.size() == kLinearNames + 1) {
       for (std::size_t i = 0; i < names_.size(); ++i) index_.emplace(AsciiLower(names_[i].name), i);
     } else if (names_.size() > kLinearNames + 1) {
@@ -124,6 +192,7 @@ class SectionReader {
   std::vector<Name> names_;
   std::unordered_map<std::string, std::size_t> index_;  // lower-cased name -> names_
   std::span<const std::string_view> prefixes_;
+  std::array<bool, 256> key_starts_ = KeyStarts({});
 };
 
 // A set of names, letter case ignored, that takes each name once: open
