@@ -201,12 +201,27 @@ class SectionReader {
 // a small table and no allocation of its own.
 class NameSet {
  public:
-  // True when the name was not in the set yet.
-  bool Insert(std::string_view name) {
+  // FNV-1a over the lower-cased bytes.
+  static std::uint64_t FoldedHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
+      hash *= 1099511628211ull;
+    }
+    return hash;
+  }
+
+  // Asks for the slot a name of this hash is looked for at first, to have
+  // it at hand when Insert comes.
+  void Prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & mask_]);
+  }
+
+  // True when the name (of that FoldedHash) was not in the set yet.
+  bool Insert(std::string_view name, std::uint64_t hash) {
     // Over 2^32 - 2 names would take more memory than a process has.
     if (ends_.size() >= kMaxNames) return true;
     if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t hash = FoldedHash(name);
     const std::uint64_t tag = hash & kTagMask;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
       const std::uint64_t slot = slots_[i];
@@ -231,16 +246,6 @@ class NameSet {
     const std::size_t number = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
     const std::size_t start = number == 0 ? 0 : ends_[number - 1];
     return std::string_view(names_).substr(start, ends_[number] - start);
-  }
-
-  // FNV-1a over the lower-cased bytes.
-  static std::uint64_t FoldedHash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-      hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
-      hash *= 1099511628211ull;
-    }
-    return hash;
   }
 
   void Grow() {
@@ -347,17 +352,28 @@ class AccountLister {
       const std::vector<std::uint64_t>& known = *options_.repeats_known;
       while (next_known_ < known.size() && known[next_known_] < place) ++next_known_;
       if (next_known_ < known.size() && known[next_known_] == place) return;
-    } else if (!seen_.Insert(name)) {
-      if (options_.repeats_found != nullptr) options_.repeats_found->push_back(place);
-      return;
+      checked_ = true;
+    } else {
+      // Whether the name was seen is asked at the section's end: the set's
+      // slot, far in memory, is fetched meanwhile.
+      checked_ = false;
+      place_to_check_ = place;
     }
     user_.assign(name.substr(kAccountPrefix.size()));
+    if (!checked_) {
+      user_hash_ = NameSet::FoldedHash(user_);
+      seen_.Prefetch(user_hash_);
+    }
     collecting_ = true;
   }
 
   void EndSection(std::string_view body) {
     collecting_ = false;
-    if (!visit_(user_, reader_.Read(body))) stopped_ = true;
+    if (checked_ || seen_.Insert(user_, user_hash_)) {
+      if (!visit_(user_, reader_.Read(body))) stopped_ = true;
+    } else if (options_.repeats_found != nullptr) {
+      options_.repeats_found->push_back(place_to_check_);
+    }
     body_.clear();
   }
 
@@ -375,8 +391,14 @@ class AccountLister {
   std::size_t body_from_ = 0;
   std::string user_;
   SectionReader reader_;
-  // The section names of the accounts listed so far.
+  // The user names of the accounts listed so far (their sections' names
+  // but for the same "USER=" in any letter case); whether the section
+  // being collected is the first of its name is known, or still to ask,
+  // of the name of that hash.
   NameSet seen_;
+  bool checked_ = false;
+  std::uint64_t user_hash_ = 0;
+  std::uint64_t place_to_check_ = 0;
   // The account sections met so far, and the first of the known repeats
   // not yet passed.
   std::uint64_t place_ = 0;
