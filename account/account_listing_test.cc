@@ -264,6 +264,52 @@ TEST(ListAccounts, OnlyKeysOfTheNamesAskedFor) {
   }
 }
 
+// Two readings of the same bytes: the first, of some keys only, notes the
+// repeats it skips; the second, given them, keeps no names and lists the
+// same accounts as a reading that keeps them. Given no repeats, a reading
+// lists every account section, repeats included.
+TEST(ListAccounts, ASecondReadingSkipsTheRepeatsTheFirstFound) {
+  static constexpr std::string_view kPrefixes[] = {"gr"};
+  const std::vector<std::uint64_t> none;
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 1000; ++round) {
+    const std::string text = RandomFile(random);
+    SCOPED_TRACE("round " + std::to_string(round) + "\nfile: " + ::testing::PrintToString(text));
+    bool listed = false;
+    const std::vector<std::string> expected = Listed(text, 64 * 1024, listed);
+    std::size_t sections = 0;
+    for (const ini_reference::Line& line : ini_reference::SplitLines(text))
+      if (line.header && ini_reference::Folded(line.name).rfind("user=", 0) == 0) ++sections;
+    if (!listed) sections = 0;
+    for (const std::size_t chunk : kChunkSizes) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      std::vector<std::uint64_t> repeats;
+      std::size_t first_reading = 0;
+      ListAccounts(
+          SourceOver(text), chunk,
+          [&](std::string_view, const std::vector<ListedKey>&) {
+            ++first_reading;
+            return true;
+          },
+          {.key_prefixes = kPrefixes, .repeats_found = &repeats});
+      EXPECT_EQ(first_reading, expected.size());
+      EXPECT_EQ(repeats.size(), sections - expected.size());
+      std::vector<std::string> accounts;
+      const auto collect = [&](std::string_view user, const std::vector<ListedKey>& keys) {
+        accounts.push_back(std::string(user) + ": " + Joined(keys));
+        return true;
+      };
+      ListAccounts(SourceOver(text), chunk, collect,
+                   {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &repeats});
+      ASSERT_EQ(accounts, expected);
+      accounts.clear();
+      ListAccounts(SourceOver(text), chunk, collect,
+                   {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &none});
+      ASSERT_EQ(accounts.size(), sections);
+    }
+  }
+}
+
 // Sections of many keys, where the names are looked up through a table:
 // the first value of each, spelled as its last line, in first-seen order.
 TEST(ListAccounts, ManyKeysReadAsTheStoreReadsThem) {
