@@ -30,6 +30,12 @@ constexpr std::uint64_t ZeroBytesOf(std::uint64_t word) {
   return ~(((word & kLowSevenBits) + kLowSevenBits) | word | kLowSevenBits);
 }
 
+// Whether a byte of the word is below 14 (CR, LF and other controls): a
+// cheaper look that passes most words of text at once.
+constexpr bool HasControlByte(std::uint64_t word) {
+  return ((word - kEveryByte * 14) & ~word & ~kLowSevenBits) != 0;
+}
+
 constexpr std::uint64_t LineBreaksIn(std::uint64_t word) {
   return ZeroBytesOf(word ^ (kEveryByte * '\n')) | ZeroBytesOf(word ^ (kEveryByte * '\r'));
 }
@@ -67,7 +73,9 @@ class SectionReader {
     std::size_t line = 0;
     std::size_t at = 0;
     for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
-      for (std::uint64_t breaks = LineBreaksIn(WordAt(start + at)); breaks != 0; breaks &= breaks - 1) {
+      const std::uint64_t word = WordAt(start + at);
+      if (!HasControlByte(word)) continue;
+      for (std::uint64_t breaks = LineBreaksIn(word); breaks != 0; breaks &= breaks - 1) {
         const std::size_t end = at + FirstMarkedByte(breaks);
         if (end > line && MayHoldKey(start[line]))
           ReadLine(std::string_view(start + line, end - line));
@@ -130,9 +138,9 @@ class SectionReader {
     std::size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size() || !MayHoldKey(line[first])) return;
-    std::size_t equals = first;
-    while (equals < line.size() && line[equals] != '=') ++equals;
-    if (equals == line.size()) return;
+    const void* at = std::memchr(line.data() + first, '=', line.size() - first);
+    if (at == nullptr) return;
+    const std::size_t equals = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
     std::size_t name_end = equals;
     while (name_end > first && IsBlank(line[name_end - 1])) --name_end;
     const std::string_view name = line.substr(first, name_end - first);

@@ -26,6 +26,30 @@ constexpr std::size_t kKeyColumns = std::size(kListedKeys);
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
+// Whether name is word, letter case ignored, word being lower-case letters:
+// a byte with 0x20 set is that letter only when it is the letter in either
+// case.
+constexpr bool IsWordOfLetters(std::string_view name, std::string_view word) {
+  if (name.size() != word.size()) return false;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    differ |= static_cast<unsigned char>((name[i] | 0x20) ^ word[i]);
+  return differ == 0;
+}
+
+// kListedKeys in lower case.
+constexpr std::string_view kLowerListedKeys[] = {
+    "group",         "homedir",      "enable",           "hidehidden", "relpaths",
+    "alwaysallowlogin", "oneloginperip", "loginmesfile"};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kListedKeys); ++i) {
+    for (const char c : kLowerListedKeys[i])
+      if (c < 'a' || c > 'z') return false;
+    if (!IsWordOfLetters(kListedKeys[i], kLowerListedKeys[i])) return false;
+  }
+  return std::size(kLowerListedKeys) == std::size(kListedKeys);
+}());
+
 // The column of a listed key among kListedKeys, or kKeyColumns. The keys'
 // lengths differ but for two: the length picks the one to compare with.
 std::size_t KeyColumnOf(std::string_view name) {
@@ -41,7 +65,7 @@ std::size_t KeyColumnOf(std::string_view name) {
     case 12: column = 7; break;                                       // LoginMesFile
     default: return kKeyColumns;
   }
-  return EqualsIgnoringAsciiCase(name, kListedKeys[column]) ? column : kKeyColumns;
+  return IsWordOfLetters(name, kLowerListedKeys[column]) ? column : kKeyColumns;
 }
 
 // What a byte of a field may call for, as AppendCsvField quotes: a comma or
@@ -197,8 +221,7 @@ class TableWriter {
 
 std::size_t AccessNumberOf(std::string_view key) {
   constexpr std::string_view kPrefix = "access";
-  if (key.size() <= kPrefix.size() || AsciiLowerChar(key[0]) != 'a' ||
-      !EqualsIgnoringAsciiCase(key.substr(0, kPrefix.size()), kPrefix))
+  if (key.size() <= kPrefix.size() || !IsWordOfLetters(key.substr(0, kPrefix.size()), kPrefix))
     return 0;
   const std::string_view digits = key.substr(kPrefix.size());
   if (digits[0] == '0' || digits.size() > 9) return 0;
