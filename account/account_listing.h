@@ -4,8 +4,9 @@
 // pair of quotes removed, comment lines skipped (see ini_text.h and
 // ReadSectionKeys in ini_edit.h). No file and no system call: the bytes come
 // from a source, in chunks. Memory stays flat as the file grows: it holds
-// one account's section, one header line and the names of the accounts
-// seen so far.
+// the chunk, the part of one account's section that a chunk's end cuts,
+// one header line, and the names of the accounts seen so far (or, on a
+// second reading, the places of the repeats a first one found).
 #pragma once
 
 #include <cstddef>
