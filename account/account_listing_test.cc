@@ -137,6 +137,35 @@ TEST(ListAccounts, ManyAccountsEachListedOnce) {
   }
 }
 
+// A later section is a repeat when its name differs in the letter case of
+// ASCII letters alone, whatever the name's length; bytes next to the
+// letters and letters beyond ASCII are not folded.
+TEST(ListAccounts, RepeatsKnownByAsciiLetterCaseAlone) {
+  struct {
+    std::string name;
+    std::string later;
+    bool repeat;
+  } const cases[] = {
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+      {"LongUserName.2026", "longusername.2026", true},
+      {"exactly8", "EXACTLY8", true},
+      {"@[`{@[`{x", "`{@[`{@[x", false},
+      {"\xc9t\xe9-and-more", "\xe9t\xe9-and-more", false},
+      {"name-with-tail-Z", "name-with-tail-z", true},
+      {"name-with-tail-Z", "name-with-tail-[", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.later);
+    const std::string text = "[USER=" + c.name + "]\r\nk=1\r\n[USER=" + c.later + "]\r\nk=2\r\n";
+    for (const std::size_t chunk : kChunkSizes) {
+      bool listed = false;
+      std::vector<std::string> expected = {c.name + ": k=1|"};
+      if (!c.repeat) expected.push_back(c.later + ": k=2|");
+      EXPECT_EQ(Listed(text, chunk, listed), expected);
+    }
+  }
+}
+
 // Random files: the listing is what the reference reader makes of each
 // account's first section.
 using KeyMap = std::map<std::string, std::string>;  // lower-case name -> value
