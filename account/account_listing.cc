@@ -204,7 +204,7 @@ class SectionReader {
 };
 
 // A set of names, letter case ignored, that takes each name once: open
-// addressing over a hash of the case-folded bytes, eight bytes a slot, the
+// addressing over a hash of the case-folded bytes, five bytes a slot, the
 // names kept end to end in one string, so that an insert costs one look at
 // a small table and no allocation of its own.
 class NameSet {
@@ -219,56 +219,67 @@ class NameSet {
     return hash;
   }
 
-  // Asks for the slot a name of this hash is looked for at first, to have
+  // Asks for the tag a name of this hash is looked for at first, to have
   // it at hand when Insert comes.
   void Prefetch(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & mask_]);
+    if (!tags_.empty()) __builtin_prefetch(&tags_[static_cast<std::size_t>(hash) & mask_]);
   }
 
   // True when the name (of that FoldedHash) was not in the set yet.
   bool Insert(std::string_view name, std::uint64_t hash) {
     // Over 2^32 - 2 names would take more memory than a process has.
     if (ends_.size() >= kMaxNames) return true;
-    if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t tag = hash & kTagMask;
+    if ((ends_.size() + 1) * 2 > tags_.size()) Grow();
+    const unsigned char tag = TagOf(hash);
     for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == 0) {
+      if (tags_[i] == 0) {
         names_.append(name);
         ends_.push_back(names_.size());
-        slots_[i] = tag | ends_.size();
+        tags_[i] = tag;
+        numbers_[i] = static_cast<std::uint32_t>(ends_.size() - 1);
         return true;
       }
-      if ((slot & kTagMask) == tag && NameAt(slot).size() == name.size() &&
-          EqualsIgnoringAsciiCase(NameAt(slot), name))
-        return false;
+      if (tags_[i] == tag) {
+        const std::string_view known = NameAt(numbers_[i]);
+        if (known.size() == name.size() && EqualsIgnoringAsciiCase(known, name)) return false;
+      }
     }
   }
 
  private:
-  // A slot: the hash's upper 32 bits, and the name's number + 1 (0: empty).
-  static constexpr std::uint64_t kTagMask = 0xffffffff00000000ull;
+  // Slot i is empty when tags_[i] is 0; else tags_[i] is TagOf the hash of
+  // name numbers_[i]. The tags, a byte a slot, are what a look-up mostly
+  // reads: a table small enough to stay near the processor, where the
+  // numbers, four bytes a slot, are read only when a tag matches (a name
+  // found again, or one time in 255).
   static constexpr std::size_t kMaxNames = 0xfffffffeu;
 
-  std::string_view NameAt(std::uint64_t slot) const {
-    const std::size_t number = static_cast<std::size_t>(slot & 0xffffffffu) - 1;
+  static unsigned char TagOf(std::uint64_t hash) {
+    return static_cast<unsigned char>(1 + (hash >> 56) % 255);
+  }
+
+  std::string_view NameAt(std::uint32_t number) const {
     const std::size_t start = number == 0 ? 0 : ends_[number - 1];
     return std::string_view(names_).substr(start, ends_[number] - start);
   }
 
   void Grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    mask_ = slots_.size() - 1;
-    for (const std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t i = static_cast<std::size_t>(FoldedHash(NameAt(slot))) & mask_;
-      while (slots_[i] != 0) i = (i + 1) & mask_;
-      slots_[i] = slot;
+    const std::size_t size = tags_.empty() ? 1024 : tags_.size() * 2;
+    tags_.assign(size, 0);
+    numbers_.assign(size, 0);
+    mask_ = size - 1;
+    for (std::uint32_t number = 0; number < ends_.size(); ++number) {
+      const std::uint64_t hash = FoldedHash(NameAt(number));
+      std::size_t i = static_cast<std::size_t>(hash) & mask_;
+      while (tags_[i] != 0) i = (i + 1) & mask_;
+      tags_[i] = TagOf(hash);
+      numbers_[i] = number;
     }
   }
 
-  std::vector<std::uint64_t> slots_;  // a power of two, at most half used
+  // Slots: a power of two of them, at most half used.
+  std::vector<unsigned char> tags_;
+  std::vector<std::uint32_t> numbers_;
   std::size_t mask_ = 0;
   std::string names_;
   std::vector<std::size_t> ends_;  // where each name ends in names_
