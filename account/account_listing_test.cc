@@ -128,6 +128,35 @@ TEST(ListAccounts, ManyAccountsEachListedOnce) {
   }
 }
 
+// A later section is a repeat when its name differs in the letter case of
+// ASCII letters alone, whatever the name's length; bytes next to the
+// letters and letters beyond ASCII are not folded.
+TEST(ListAccounts, RepeatsKnownByAsciiLetterCaseAlone) {
+  struct {
+    std::string name;
+    std::string later;
+    bool repeat;
+  } const cases[] = {
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+      {"LongUserName.2026", "longusername.2026", true},
+      {"exactly8", "EXACTLY8", true},
+      {"@[`{@[`{x", "`{@[`{@[x", false},
+      {"\xc9t\xe9-and-more", "\xe9t\xe9-and-more", false},
+      {"name-with-tail-Z", "name-with-tail-z", true},
+      {"name-with-tail-Z", "name-with-tail-[", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.later);
+    const std::string text = "[USER=" + c.name + "]\r\nk=1\r\n[USER=" + c.later + "]\r\nk=2\r\n";
+    for (const std::size_t chunk : kChunkSizes) {
+      bool listed = false;
+      std::vector<std::string> expected = {c.name + ": k=1|"};
+      if (!c.repeat) expected.push_back(c.later + ": k=2|");
+      EXPECT_EQ(Listed(text, chunk, listed), expected);
+    }
+  }
+}
+
 // Random files: the listing is what the reference reader makes of each
 // account's first section.
 using KeyMap = std::map<std::string, std::string>;  // lower-case name -> value
@@ -249,8 +278,54 @@ TEST(ListAccounts, OnlyKeysOfTheNamesAskedFor) {
             accounts.push_back(std::string(user) + ": " + Joined(keys));
             return true;
           },
-          kPrefixes);
+          {.key_prefixes = kPrefixes});
       ASSERT_EQ(accounts, expected);
+    }
+  }
+}
+
+// Two readings of the same bytes: the first, of some keys only, notes the
+// repeats it skips; the second, given them, keeps no names and lists the
+// same accounts as a reading that keeps them. Given no repeats, a reading
+// lists every account section, repeats included.
+TEST(ListAccounts, ASecondReadingSkipsTheRepeatsTheFirstFound) {
+  static constexpr std::string_view kPrefixes[] = {"gr"};
+  const std::vector<std::uint64_t> none;
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 1000; ++round) {
+    const std::string text = RandomFile(random);
+    SCOPED_TRACE("round " + std::to_string(round) + "\nfile: " + ::testing::PrintToString(text));
+    bool listed = false;
+    const std::vector<std::string> expected = Listed(text, 64 * 1024, listed);
+    std::size_t sections = 0;
+    for (const ini_reference::Line& line : ini_reference::SplitLines(text))
+      if (line.header && ini_reference::Folded(line.name).rfind("user=", 0) == 0) ++sections;
+    if (!listed) sections = 0;
+    for (const std::size_t chunk : kChunkSizes) {
+      SCOPED_TRACE("chunk " + std::to_string(chunk));
+      std::vector<std::uint64_t> repeats;
+      std::size_t first_reading = 0;
+      ListAccounts(
+          SourceOver(text), chunk,
+          [&](std::string_view, const std::vector<ListedKey>&) {
+            ++first_reading;
+            return true;
+          },
+          {.key_prefixes = kPrefixes, .repeats_found = &repeats});
+      EXPECT_EQ(first_reading, expected.size());
+      EXPECT_EQ(repeats.size(), sections - expected.size());
+      std::vector<std::string> accounts;
+      const auto collect = [&](std::string_view user, const std::vector<ListedKey>& keys) {
+        accounts.push_back(std::string(user) + ": " + Joined(keys));
+        return true;
+      };
+      ListAccounts(SourceOver(text), chunk, collect,
+                   {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &repeats});
+      ASSERT_EQ(accounts, expected);
+      accounts.clear();
+      ListAccounts(SourceOver(text), chunk, collect,
+                   {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &none});
+      ASSERT_EQ(accounts.size(), sections);
     }
   }
 }

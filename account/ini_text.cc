@@ -1,18 +1,6 @@
 // The syntax of the account file, line by line.
 #include "account/ini_text.h"
 
-namespace {
-
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
-
-}  // namespace
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view TrimNameSpaces(std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -40,16 +28,6 @@ IniLine ParseIniLine(std::string_view line) {
   parsed.raw_value = line.substr(equals + 1);
   parsed.value_offset = equals + 1;
   return parsed;
-}
-
-std::string_view ReadIniValue(std::string_view raw_value) {
-  std::string_view value = TrimBlanks(raw_value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value.remove_prefix(1);
-    value.remove_suffix(1);
-  }
-  return value;
 }
 
 IniLineSpan LineAt(std::string_view text, std::size_t start) {

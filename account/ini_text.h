@@ -34,12 +34,26 @@ struct IniLine {
 // Classifies one line, given without its line break.
 IniLine ParseIniLine(std::string_view line);
 
+// The text without the blanks (space, tab, vertical tab) around it.
+// Defined here, as ReadIniValue: the listing reads every line with them.
+inline std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // A value as the profile functions return it: blanks around it removed,
 // then one outer pair of matching quotes ("..." or '...') removed.
-std::string_view ReadIniValue(std::string_view raw_value);
-
-// The text without the blanks (space, tab, vertical tab) around it.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view ReadIniValue(std::string_view raw_value) {
+  std::string_view value = TrimBlanks(raw_value);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value.remove_prefix(1);
+    value.remove_suffix(1);
+  }
+  return value;
+}
 
 // A section or key name as the tool passes it: spaces around it do not
 // count (other blanks do, as with the profile functions).

@@ -33,15 +33,20 @@ struct Listed {
   std::map<std::string, std::string> folded;  // lower-case name -> value
 };
 
-std::vector<Listed> List(const std::string& text, std::size_t chunk, bool& listed) {
+constexpr std::string_view kSomeKeys[] = {"access", "Group"};
+
+IniSource SourceOver(const std::string& text) {
   auto bytes = std::make_shared<const std::string>(text);
+  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= bytes->size()) return 0;
+    return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
+  };
+}
+
+std::vector<Listed> List(const std::string& text, std::size_t chunk, bool& listed) {
   std::vector<Listed> accounts;
   listed = ListAccounts(
-      [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-        if (offset >= bytes->size()) return 0;
-        return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
-      },
-      chunk, [&accounts](std::string_view user, const std::vector<ListedKey>& keys) {
+      SourceOver(text), chunk, [&accounts](std::string_view user, const std::vector<ListedKey>& keys) {
         Listed account{std::string(user), {}, {}};
         for (const ListedKey& key : keys) {
           account.keys.append(key.name).append("=").append(key.value).append("|");
@@ -61,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool listed = false;
   const std::vector<Listed> accounts = List(text, 64 * 1024, listed);
   if (listed == ini_reference::IsUtf16(text)) Fail("UTF-16 told wrong");
+  const IniSource source = SourceOver(text);
 
   std::vector<std::pair<std::string, ini_reference::Keys>> expected;
   if (listed) {
@@ -92,6 +98,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < accounts.size(); ++i)
       if (in_chunks[i].user != accounts[i].user || in_chunks[i].keys != accounts[i].keys)
         Fail("chunk size changed", accounts[i].user);
+  }
+
+  // A second reading given the repeats a first reading found lists the same.
+  for (const std::size_t chunk : {3u, 64u * 1024u}) {
+    std::vector<std::uint64_t> repeats;
+    std::size_t first_reading = 0;
+    ListAccounts(
+        source, chunk,
+        [&first_reading](std::string_view, const std::vector<ListedKey>&) {
+          ++first_reading;
+          return true;
+        },
+        {.key_prefixes = kSomeKeys, .repeats_found = &repeats});
+    if (first_reading != accounts.size()) Fail("first reading listed", std::to_string(first_reading));
+    std::size_t i = 0;
+    ListAccounts(
+        source, chunk,
+        [&](std::string_view user, const std::vector<ListedKey>& keys) {
+          std::string joined;
+          for (const ListedKey& key : keys)
+            joined.append(key.name).append("=").append(key.value).append("|");
+          if (i >= accounts.size() || accounts[i].user != user || accounts[i].keys != joined)
+            Fail("second reading differs at", std::string(user));
+          ++i;
+          return true;
+        },
+        {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &repeats});
+    if (i != accounts.size()) Fail("second reading listed", std::to_string(i));
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "account/account_listing.h"
@@ -15,9 +16,39 @@ namespace {
 // The file is read in pieces of this size.
 constexpr std::size_t kReadChunk = 256 * 1024;
 
+// A reading that stops at the first account of a name keeps no names: the
+// repeats of that name come after it.
+const std::vector<std::uint64_t> kNoRepeats;
+const ListingOptions kEveryAccountSection{.key_prefixes = {}, .repeats_found = nullptr,
+                                          .repeats_known = &kNoRepeats};
+
 constexpr std::size_t kKeyColumns = std::size(kListedKeys);
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
+
+// Whether name is word, letter case ignored, word being lower-case letters:
+// a byte with 0x20 set is that letter only when it is the letter in either
+// case.
+constexpr bool IsWordOfLetters(std::string_view name, std::string_view word) {
+  if (name.size() != word.size()) return false;
+  unsigned char differ = 0;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    differ |= static_cast<unsigned char>((name[i] | 0x20) ^ word[i]);
+  return differ == 0;
+}
+
+// kListedKeys in lower case.
+constexpr std::string_view kLowerListedKeys[] = {
+    "group",         "homedir",      "enable",           "hidehidden", "relpaths",
+    "alwaysallowlogin", "oneloginperip", "loginmesfile"};
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kListedKeys); ++i) {
+    for (const char c : kLowerListedKeys[i])
+      if (c < 'a' || c > 'z') return false;
+    if (!IsWordOfLetters(kListedKeys[i], kLowerListedKeys[i])) return false;
+  }
+  return std::size(kLowerListedKeys) == std::size(kListedKeys);
+}());
 
 // The column of a listed key among kListedKeys, or kKeyColumns. The keys'
 // lengths differ but for two: the length picks the one to compare with.
@@ -34,7 +65,7 @@ std::size_t KeyColumnOf(std::string_view name) {
     case 12: column = 7; break;                                       // LoginMesFile
     default: return kKeyColumns;
   }
-  return EqualsIgnoringAsciiCase(name, kListedKeys[column]) ? column : kKeyColumns;
+  return IsWordOfLetters(name, kLowerListedKeys[column]) ? column : kKeyColumns;
 }
 
 // What a byte of a field may call for, as AppendCsvField quotes: a comma or
@@ -50,28 +81,34 @@ constexpr std::array<unsigned char, 256> kFieldBytes = [] {
   return bytes;
 }();
 
-// Appends the field as AppendCsvField does, without looking at it twice
-// where the answer is plain: a field with none of the bytes that may call
-// for quotes is appended as it is, and one that holds a comma or a line
-// break but no quote is appended in quotes as it is. Blanks matter at the
-// ends only, a byte-order mark at the start only.
-void AppendField(std::string& text, std::string_view field) {
-  if (!field.empty() &&
-      (IsBlank(field.front()) || IsBlank(field.back()) || field.front() == '\xef')) {
-    AppendCsvField(text, field);
-    return;
-  }
+// Writes the field at out as AppendCsvField appends it, and returns the
+// end of what it wrote: at most twice the field's size and two quotes. A
+// field with none of the bytes that may call for quotes is copied as it is,
+// one that holds a comma or a line break but no quote is copied in quotes;
+// blanks matter at the ends only, a byte-order mark at the start only.
+char* PutField(char* out, std::string_view field, std::string& scratch) {
+  if (field.empty()) return out;
   unsigned char found = kPlainByte;
-  for (const char c : field) found |= kFieldBytes[static_cast<unsigned char>(c)];
-  if (found == kPlainByte) {
-    text.append(field);
-  } else if (found == kSeparatorByte) {
-    text += '"';
-    text.append(field);
-    text += '"';
+  if (IsBlank(field.front()) || IsBlank(field.back()) || field.front() == '\xef') {
+    found = kQuoteByte;
   } else {
-    AppendCsvField(text, field);
+    for (const char c : field) found |= kFieldBytes[static_cast<unsigned char>(c)];
   }
+  if (found == kPlainByte) {
+    std::memcpy(out, field.data(), field.size());
+    return out + field.size();
+  }
+  if (found == kSeparatorByte) {
+    *out++ = '"';
+    std::memcpy(out, field.data(), field.size());
+    out += field.size();
+    *out++ = '"';
+    return out;
+  }
+  scratch.clear();
+  AppendCsvField(scratch, field);
+  std::memcpy(out, scratch.data(), scratch.size());
+  return out + scratch.size();
 }
 
 // The value of the key the account lists under that name, empty when none.
@@ -110,51 +147,73 @@ class TableWriter {
 
   void Header(std::size_t access_columns) {
     access_.assign(access_columns, {});
-    text_.append("User");
-    for (const std::string_view key : kListedKeys) text_.append(",").append(key);
+    std::string header = "User";
+    for (const std::string_view key : kListedKeys) header.append(",").append(key);
     for (std::size_t i = 1; i <= access_columns; ++i)
-      text_.append(",access").append(std::to_string(i));
-    EndRow();
+      header.append(",access").append(std::to_string(i));
+    header.append("\r\n");
+    std::memcpy(Room(header.size()), header.data(), header.size());
+    Written(header.size());
   }
 
   void Row(std::string_view user, const std::vector<ListedKey>& keys) {
     std::array<std::string_view, kKeyColumns> columns{};
     std::fill(access_.begin(), access_.end(), std::string_view());
+    // Each field takes at most twice its size, two quotes and a comma.
+    std::size_t most = 2 * user.size() + 3 * (1 + kKeyColumns + access_.size()) + 2;
     for (const ListedKey& key : keys) {
       const std::size_t number = AccessNumberOf(key.name);
       if (number > 0) {
-        if (number <= access_.size()) access_[number - 1] = key.value;
+        if (number <= access_.size()) {
+          access_[number - 1] = key.value;
+          most += 2 * key.value.size();
+        }
         continue;
       }
       const std::size_t column = KeyColumnOf(key.name);
-      if (column < kKeyColumns) columns[column] = key.value;
+      if (column < kKeyColumns) {
+        columns[column] = key.value;
+        most += 2 * key.value.size();
+      }
     }
-    AppendField(text_, user);
+    char* const start = Room(most);
+    char* out = PutField(start, user, scratch_);
     for (const std::string_view value : columns) {
-      text_ += ',';
-      AppendField(text_, value);
+      *out++ = ',';
+      out = PutField(out, value, scratch_);
     }
     for (const std::string_view value : access_) {
-      text_ += ',';
-      AppendField(text_, value);
+      *out++ = ',';
+      out = PutField(out, value, scratch_);
     }
-    EndRow();
+    *out++ = '\r';
+    *out++ = '\n';
+    Written(static_cast<std::size_t>(out - start));
   }
 
   void Finish() {
-    if (!text_.empty()) sink_(text_);
-    text_.clear();
+    if (used_ > 0) sink_(std::string_view(text_.data(), used_));
+    used_ = 0;
   }
 
  private:
-  void EndRow() {
-    text_.append("\r\n");
-    if (text_.size() >= chunk_size_) Finish();
+  // Where the next bytes go, with room for size of them.
+  char* Room(std::size_t size) {
+    if (text_.size() - used_ < size) text_.resize(std::max(used_ + size, 2 * text_.size()));
+    return text_.data() + used_;
+  }
+
+  void Written(std::size_t size) {
+    used_ += size;
+    if (used_ >= chunk_size_) Finish();
   }
 
   std::size_t chunk_size_;
   const std::function<void(std::string_view)>& sink_;
-  std::string text_;
+  // The rows gathered: the first used_ bytes of text_.
+  std::vector<char> text_;
+  std::size_t used_ = 0;
+  std::string scratch_;
   std::vector<std::string_view> access_;
 };
 
@@ -162,8 +221,7 @@ class TableWriter {
 
 std::size_t AccessNumberOf(std::string_view key) {
   constexpr std::string_view kPrefix = "access";
-  if (key.size() <= kPrefix.size() ||
-      !EqualsIgnoringAsciiCase(key.substr(0, kPrefix.size()), kPrefix))
+  if (key.size() <= kPrefix.size() || !IsWordOfLetters(key.substr(0, kPrefix.size()), kPrefix))
     return 0;
   const std::string_view digits = key.substr(kPrefix.size());
   if (digits[0] == '0' || digits.size() > 9) return 0;
@@ -198,7 +256,7 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
       writer.Row(user, keys);
       outcome.rows = 1;
       return false;
-    });
+    }, kEveryAccountSection);
     if (!read) {
       outcome.utf16 = true;
       return outcome;
@@ -213,6 +271,7 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
   // The first reading needs the access keys alone, and the group to choose
   // by.
   static constexpr std::string_view kAccessAndGroup[] = {"access", "Group"};
+  std::vector<std::uint64_t> repeats;
   std::size_t highest = 0;
   const bool read = ListAccounts(
       source, kReadChunk,
@@ -221,18 +280,23 @@ TableOutcome WriteAccountTable(const IniSource& source, const AccountSelection& 
           highest = std::max(highest, HighestAccess(keys, outcome.higher_access_left_out));
         return true;
       },
-      std::span(kAccessAndGroup, selection.group.empty() ? 1 : 2));
+      {.key_prefixes = std::span(kAccessAndGroup, selection.group.empty() ? 1 : 2),
+       .repeats_found = &repeats});
   if (!read) {
     outcome.utf16 = true;
     return outcome;
   }
   writer.Header(highest);
-  ListAccounts(source, kReadChunk, [&](std::string_view user, const std::vector<ListedKey>& keys) {
-    if (!Selected(selection, user, keys)) return true;
-    writer.Row(user, keys);
-    ++outcome.rows;
-    return true;
-  });
+  // The second reading skips the repeats the first one found.
+  ListAccounts(
+      source, kReadChunk,
+      [&](std::string_view user, const std::vector<ListedKey>& keys) {
+        if (!Selected(selection, user, keys)) return true;
+        writer.Row(user, keys);
+        ++outcome.rows;
+        return true;
+      },
+      {.key_prefixes = {}, .repeats_found = nullptr, .repeats_known = &repeats});
   writer.Finish();
   return outcome;
 }
@@ -247,7 +311,7 @@ AccountLookup ReadAccountKey(const IniSource& source, std::string_view user,
     found = true;
     value = ValueOf(keys, key);
     return false;
-  });
+  }, kEveryAccountSection);
   if (!read) return AccountLookup::kUtf16;
   return found ? AccountLookup::kFound : AccountLookup::kMissing;
 }

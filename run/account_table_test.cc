@@ -77,7 +77,8 @@ TEST(AccountTable, PiecesAndTheAccessLimit) {
 TEST(AccountTable, FieldsAsTheCsvWriterWritesThem) {
   const std::vector<std::string> values = {
       "plain", "a b", "x,y", "q\"r", "\" lead\"", "\"trail\t\"", "\xef\xbb\xbf" "bom",
-      "\xef" "x", "tab\tin", "\"'\"", "C:\\my \"files\",RW"};
+      "\xef" "x", "\xef\xbb", "tab\tin", "\"'\"", "C:\\my \"files\",RW", "\"\"\"",
+      "\xef\xbb\xbf", "\"end,\t\"", std::string(3000, '"')};
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
     const std::string ini = "[USER=u]\r\nGroup=" + value + "\r\n";

@@ -64,6 +64,14 @@ TEST_F(ReadingModesTest, TheListShowsTheAccountsAsTheServerReadsThem) {
        "[USER=a]\r\nGroup=Staff\r\n[USER=b]\r\nGroup=guests\r\naccess2=/B\r\n[USER=c]\r\n"
        "Group=staff\r\n",
        {"-ml", "-gstaff"}, kHeader + "\r\na,Staff,,,,,,,\r\nc,staff,,,,,,,\r\n"},
+      {"a later section of a listed name widens no column and joins no group",
+       "[USER=a]\r\naccess1=/A\r\n[user=A]\r\naccess3=/C\r\nGroup=staff\r\n[USER=b]\r\n"
+       "Group=staff\r\naccess2=/B\r\n[USER=A]\r\naccess4=/D\r\n",
+       {"-ml"},
+       kHeader + ",access1,access2\r\na,,,,,,,,,/A,\r\nb,staff,,,,,,,,,/B\r\n"},
+      {"the same with -g", "[USER=a]\r\nGroup=guests\r\n[user=A]\r\nGroup=staff\r\n"
+       "access3=/C\r\n[USER=b]\r\nGroup=staff\r\n",
+       {"-ml", "-gstaff"}, kHeader + "\r\nb,staff,,,,,,,\r\n"},
       {"-g that finds nobody: the header alone", "[USER=a]\r\nGroup=staff\r\n",
        {"-ml", "-gnobody"}, kHeader + "\r\n"},
       {"-u of an account of another group than -g: the header alone",
