@@ -35,14 +35,6 @@ struct Listed {
 
 constexpr std::string_view kSomeKeys[] = {"access", "Group"};
 
-IniSource SourceOver(const std::string& text) {
-  auto bytes = std::make_shared<const std::string>(text);
-  return [bytes](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
-    if (offset >= bytes->size()) return 0;
-    return bytes->copy(buffer, size, static_cast<std::size_t>(offset));
-  };
-}
-
 std::vector<Listed> List(const std::string& text, std::size_t chunk, bool& listed) {
   std::vector<Listed> accounts;
   listed = ListAccounts(
