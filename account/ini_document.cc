@@ -82,7 +82,7 @@ void IniDocument::Scan() {
   auto scanner = std::make_unique<IniScanner>(
       unfinished_sections_.size(),
       [this](std::size_t k) -> std::string_view { return sections_[unfinished_sections_[k]].name; },
-      [this](std::size_t k) -> std::vector<ByteRange>& {
+      [this](std::size_t k) -> ByteRanges& {
         return sections_[unfinished_sections_[k]].copies;
       });
   offset_ = 0;
@@ -123,7 +123,7 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
   // section holds.
   last_section_ = kNone;
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    const std::vector<ByteRange>& copies = sections_[i].copies;
+    const ByteRanges& copies = sections_[i].copies;
     if (!copies.empty() && copies.back().end == facts_.size && copies.back().end > copies.back().start) {
       last_section_ = i;
       last_copy_ = copies.size() - 1;
@@ -168,7 +168,7 @@ std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
   if (!section.removed && !section.copies.empty())
     return section.edited ? section.held->text : FirstCopyBytes(index);
-  if (section.appended != kNone) return appended_[section.appended];
+  if (section.appended != kNoAppended) return appended_[section.appended];
   return {};
 }
 
@@ -220,7 +220,7 @@ void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrite
   if (!section.removed && !section.copies.empty()) {
     Hold(index);
     text = &section.held->text;
-  } else if (section.appended != kNone) {
+  } else if (section.appended != kNoAppended) {
     text = &appended_[section.appended];
   } else {
     Append(index, name, writes);
@@ -268,7 +268,7 @@ void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrit
   }
   std::string text = NewSection(name, writes, line_end);
   CountBreaks(text, +1);
-  sections_[index].appended = appended_.size();
+  sections_[index].appended = static_cast<std::uint32_t>(appended_.size());
   appended_.push_back(std::move(text));
   ++live_appended_;
 }
@@ -297,10 +297,10 @@ void IniDocument::Remove(std::size_t index) {
       end_break_ = false;
     }
   }
-  if (section.appended != kNone) {
+  if (section.appended != kNoAppended) {
     CountBreaks(appended_[section.appended], -1);
     appended_[section.appended] = std::string();
-    section.appended = kNone;
+    section.appended = kNoAppended;
     --live_appended_;
     removed = true;
   }
@@ -510,11 +510,11 @@ void IniDocument::WriteRest(std::uint64_t offset,
   std::vector<std::size_t> removed;
   for (std::size_t i = 0; i < sections_.size(); ++i)
     if (sections_[i].removed) removed.push_back(i);
-  std::vector<std::vector<ByteRange>> found(removed.size());
+  std::vector<ByteRanges> found(removed.size());
   IniScanner scanner(
       removed.size(),
       [this, &removed](std::size_t k) -> std::string_view { return sections_[removed[k]].name; },
-      [&found](std::size_t k) -> std::vector<ByteRange>& { return found[k]; });
+      [&found](std::size_t k) -> ByteRanges& { return found[k]; });
   // The scanner counts from offset. The copies it found, in the file's
   // order, and how many of each section's are queued.
   struct Queued {

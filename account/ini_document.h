@@ -80,6 +80,7 @@ class IniDocument {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoAppended = UINT32_MAX;
 
   // A section's first copy in the file as found, once read, and as it
   // now stands once edited.
@@ -92,10 +93,10 @@ class IniDocument {
   struct Section {
     std::string name;  // as first asked for
     // Every copy of it in the file as found (see IniScanner).
-    std::vector<ByteRange> copies;
+    ByteRanges copies;
     std::unique_ptr<Held> held;
-    // The index in appended_ of the copy added at the end, or kNone.
-    std::size_t appended = kNone;
+    // The index in appended_ of the copy added at the end, or kNoAppended.
+    std::uint32_t appended = kNoAppended;
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
