@@ -61,18 +61,32 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     RefuseBatch(source, 0, "cannot be read: " + reason +
                                (source == "-" ? "" : "; through sudo, give it as -b- < FILE"));
 
+  // The text is cut twice, one line at a time, and no line's words are kept
+  // past it: once to find any line that makes the batch unusable, before a
+  // warning of any line is shown, then to make the operations.
   BatchTextProblem problem;
   const bool csv = IsCsvBatchText(text);
-  std::vector<BatchLine> lines = csv ? CutCsvBatchText(text, problem) : CutBatchText(text, problem);
-  // The text held the passwords: it is not kept.
-  WipeSecret(text.data(), text.size());
-  std::string().swap(text);
-  if (problem.number > 0) RefuseBatch(source, problem.number, problem.reason, problem.column);
+  const auto cut = [&text, &problem, csv](const BatchLineSink& take) {
+    return csv ? CutCsvBatchText(text, problem, take) : CutBatchText(text, problem, take);
+  };
+  const auto wipe_words = [](BatchLine& line) {
+    for (std::string& word : line.words) WipeSecret(word.data(), word.size());
+  };
+  std::size_t count = 0;
+  if (!cut([&count, &wipe_words](BatchLine& line) {
+        wipe_words(line);
+        ++count;
+      })) {
+    // The text held the passwords: it is not kept.
+    WipeSecret(text.data(), text.size());
+    std::string().swap(text);
+    RefuseBatch(source, problem.number, problem.reason, problem.column);
+  }
 
   std::vector<Operation> operations;
-  operations.reserve(lines.size());
+  operations.reserve(count);
   bool has_password = false;
-  for (BatchLine& line : lines) {
+  cut([&](BatchLine& line) {
     if (!Run.QuietSwitch)
       for (const std::string& warning :
            csv ? ParameterWarnings(line.words, WordNaming::kByColumn, line.columns)
@@ -82,14 +96,13 @@ std::vector<Operation> BatchOperations(const std::string& source) {
                        warning.substr(kWarningPrefix.size()));
     StringList options;
     ParseOptions(line.words, options);
-    for (std::string& word : line.words) WipeSecret(word.data(), word.size());
-    // A batch may hold a great many lines: each line's words go as soon as
-    // its operation is made.
-    std::vector<std::string>().swap(line.words);
-    std::vector<std::size_t>().swap(line.columns);
+    wipe_words(line);
     operations.push_back(OperationOf(std::move(options), line.number));
     has_password = has_password || !PasswordOf(operations.back().request).empty();
-  }
+  });
+  // The text held the passwords: it is not kept.
+  WipeSecret(text.data(), text.size());
+  std::string().swap(text);
   // Copying the passwords may have left them in registers saved below.
   WipeStackBelow();
   if (has_password && source != "-" && !Run.QuietSwitch && ReadableByOthers(source))
