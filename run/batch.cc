@@ -61,45 +61,41 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     RefuseBatch(source, 0, "cannot be read: " + reason +
                                (source == "-" ? "" : "; through sudo, give it as -b- < FILE"));
 
-  // The text is cut twice, one line at a time, and no line's words are kept
-  // past it: once to find any line that makes the batch unusable, before a
-  // warning of any line is shown, then to make the operations.
+  // The text is cut one line at a time, each line made an operation at
+  // once, and no line's words are kept past it. A line further on may make
+  // the batch unusable: the warnings are shown only once every line is
+  // cut, and the passwords of the operations made are wiped at a refusal.
   BatchTextProblem problem;
   const bool csv = IsCsvBatchText(text);
-  const auto cut = [&text, &problem, csv](const BatchLineSink& take) {
-    return csv ? CutCsvBatchText(text, problem, take) : CutBatchText(text, problem, take);
-  };
-  const auto wipe_words = [](BatchLine& line) {
-    for (std::string& word : line.words) WipeSecret(word.data(), word.size());
-  };
-  std::size_t count = 0;
-  if (!cut([&count, &wipe_words](BatchLine& line) {
-        wipe_words(line);
-        ++count;
-      })) {
-    // The text held the passwords: it is not kept.
-    WipeSecret(text.data(), text.size());
-    std::string().swap(text);
-    RefuseBatch(source, problem.number, problem.reason, problem.column);
-  }
-
   std::vector<Operation> operations;
-  operations.reserve(count);
+  operations.reserve(MostBatchLines(text));
+  std::vector<std::string> warnings;
   bool has_password = false;
-  cut([&](BatchLine& line) {
+  const auto take = [&](BatchLine& line) {
     if (!Run.QuietSwitch)
       for (const std::string& warning :
            csv ? ParameterWarnings(line.words, WordNaming::kByColumn, line.columns)
                : ParameterWarnings(line.words, WordNaming::kByPlace))
-        WriteErrorLine("tarvex: batch " + BatchName(source) + " line " +
-                       std::to_string(line.number) + ": warning: " +
-                       warning.substr(kWarningPrefix.size()));
+        warnings.push_back("tarvex: batch " + BatchName(source) + " line " +
+                           std::to_string(line.number) + ": warning: " +
+                           warning.substr(kWarningPrefix.size()));
     StringList options;
     ParseOptions(line.words, options);
-    wipe_words(line);
+    for (std::string& word : line.words) WipeSecret(word.data(), word.size());
     operations.push_back(OperationOf(std::move(options), line.number));
     has_password = has_password || !PasswordOf(operations.back().request).empty();
-  });
+  };
+  if (!(csv ? CutCsvBatchText(text, problem, take) : CutBatchText(text, problem, take))) {
+    // The text and the operations held the passwords: none is kept.
+    for (Operation& operation : operations)
+      for (RequestValue& value : operation.request.values)
+        if (value.kind == ValueKind::kPassword) WipeSecret(value.value.data(), value.value.size());
+    WipeSecret(text.data(), text.size());
+    std::string().swap(text);
+    WipeStackBelow();
+    RefuseBatch(source, problem.number, problem.reason, problem.column);
+  }
+  for (const std::string& warning : warnings) WriteErrorLine(warning);
   // The text held the passwords: it is not kept.
   WipeSecret(text.data(), text.size());
   std::string().swap(text);

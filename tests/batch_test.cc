@@ -112,6 +112,11 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
        Refusal(107, batch_refusal, "", "", "", ""),
        "tarvex: batch jobs.txt line 2: the option -i is given on the command line only, for "
        "the whole batch; nothing was written\n"},
+      {"a line's warning is not shown when a line after it makes the batch unusable",
+       "-ma -ubob stray\n-ma -ucarol -iother.ini\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the option -i is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
       {"-q on a line", "-ma -ubob -q\n", 107, Refusal(107, batch_refusal, "", "", "", ""),
        "tarvex: batch jobs.txt line 1: the option -q is given on the command line only, for "
        "the whole batch; nothing was written\n"},
