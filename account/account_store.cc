@@ -110,7 +110,7 @@ namespace {
 // when nothing changes.
 NewFilePlan PlanOf(AccountStore& store) {
   if (!store.document.HasEdits()) return {};
-  NewFilePlan plan = store.document.Plan();
+  NewFilePlan plan = store.document.TakePlan();
   // Written as 8-bit text, a UTF-16 file would be ruined (with its mark,
   // Windows would write UTF-16 instead); none of its sections can be found.
   if (store.document.Facts().utf16) EndWithRuntimeError("cannot edit a UTF-16 file:", store.name, 0);

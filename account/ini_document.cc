@@ -82,7 +82,7 @@ void IniDocument::Scan() {
   auto scanner = std::make_unique<IniScanner>(
       unfinished_sections_.size(),
       [this](std::size_t k) -> std::string_view { return sections_[unfinished_sections_[k]].name; },
-      [this](std::size_t k) -> std::vector<ByteRange>& {
+      [this](std::size_t k) -> ByteRanges& {
         return sections_[unfinished_sections_[k]].copies;
       });
   offset_ = 0;
@@ -123,7 +123,7 @@ void IniDocument::TakeFindings(IniScanner& scanner, bool complete) {
   // section holds.
   last_section_ = kNone;
   for (std::size_t i = 0; i < sections_.size(); ++i) {
-    const std::vector<ByteRange>& copies = sections_[i].copies;
+    const ByteRanges& copies = sections_[i].copies;
     if (!copies.empty() && copies.back().end == facts_.size && copies.back().end > copies.back().start) {
       last_section_ = i;
       last_copy_ = copies.size() - 1;
@@ -168,7 +168,7 @@ std::string_view IniDocument::CurrentText(std::size_t index) {
   const Section& section = sections_[index];
   if (!section.removed && !section.copies.empty())
     return section.edited ? section.held->text : FirstCopyBytes(index);
-  if (section.appended != kNone) return appended_[section.appended];
+  if (section.appended != kNoAppended) return AddedText(section.appended);
   return {};
 }
 
@@ -220,8 +220,13 @@ void IniDocument::Apply(std::size_t index, std::string_view name, const KeyWrite
   if (!section.removed && !section.copies.empty()) {
     Hold(index);
     text = &section.held->text;
-  } else if (section.appended != kNone) {
-    text = &appended_[section.appended];
+  } else if (section.appended != kNoAppended) {
+    const std::string_view added = AddedText(section.appended);
+    std::string edited = EditSection(added, writes, LineEnd());
+    CountBreaks(added, -1);
+    CountBreaks(edited, +1);
+    ReplaceAdded(section.appended, edited);
+    return;
   } else {
     Append(index, name, writes);
     return;
@@ -268,9 +273,19 @@ void IniDocument::Append(std::size_t index, std::string_view name, const KeyWrit
   }
   std::string text = NewSection(name, writes, line_end);
   CountBreaks(text, +1);
-  sections_[index].appended = appended_.size();
-  appended_.push_back(std::move(text));
+  sections_[index].appended = static_cast<std::uint32_t>(appended_.size());
+  appended_.push_back({added_text_.size(), text.size()});
+  added_text_ += text;
   ++live_appended_;
+}
+
+void IniDocument::ReplaceAdded(std::uint32_t appended, std::string_view text) {
+  AddedRange& range = appended_[appended];
+  // The last text of the buffer is replaced where it is.
+  if (range.size > 0 && range.start + range.size == added_text_.size())
+    added_text_.resize(range.start);
+  range = {text.empty() ? 0 : added_text_.size(), text.size()};
+  added_text_ += text;
 }
 
 void IniDocument::Remove(std::size_t index) {
@@ -297,10 +312,10 @@ void IniDocument::Remove(std::size_t index) {
       end_break_ = false;
     }
   }
-  if (section.appended != kNone) {
-    CountBreaks(appended_[section.appended], -1);
-    appended_[section.appended] = std::string();
-    section.appended = kNone;
+  if (section.appended != kNoAppended) {
+    CountBreaks(AddedText(section.appended), -1);
+    ReplaceAdded(section.appended, {});
+    section.appended = kNoAppended;
     --live_appended_;
     removed = true;
   }
@@ -410,7 +425,11 @@ bool IniDocument::EndsMidLine() {
   return !facts_.ends_with_break;
 }
 
-NewFilePlan IniDocument::Plan() {
+NewFilePlan IniDocument::Plan() { return MakePlan(false); }
+
+NewFilePlan IniDocument::TakePlan() { return MakePlan(true); }
+
+NewFilePlan IniDocument::MakePlan(bool take) {
   Scan();
   // What is added at the end follows the whole file.
   if (live_appended_ > 0 || end_break_) FinishScan();
@@ -457,11 +476,21 @@ NewFilePlan IniDocument::Plan() {
     plan.rest = end;
     return plan;
   }
+  // The buffer is the text added as it is when every text in it is used,
+  // in order.
+  std::uint64_t used = 0;
+  bool in_order = true;
+  for (const AddedRange& range : appended_) {
+    in_order = in_order && (range.size == 0 || range.start == used);
+    used += range.size;
+  }
   std::string appended;
-  std::size_t appended_size = 0;
-  for (const std::string& text : appended_) appended_size += text.size();
-  appended.reserve(appended_size);
-  for (const std::string& text : appended_) appended += text;
+  if (take && in_order && used == added_text_.size()) {
+    appended.swap(added_text_);
+  } else {
+    appended.reserve(used);
+    for (std::uint32_t i = 0; i < appended_.size(); ++i) appended += AddedText(i);
+  }
   if (!appended.empty()) plan.pieces.push_back({false, {}, std::move(appended)});
   // Changes that undo each other (an account deleted and added again as it
   // was) leave the file as it is: it is not written.
@@ -510,11 +539,11 @@ void IniDocument::WriteRest(std::uint64_t offset,
   std::vector<std::size_t> removed;
   for (std::size_t i = 0; i < sections_.size(); ++i)
     if (sections_[i].removed) removed.push_back(i);
-  std::vector<std::vector<ByteRange>> found(removed.size());
+  std::vector<ByteRanges> found(removed.size());
   IniScanner scanner(
       removed.size(),
       [this, &removed](std::size_t k) -> std::string_view { return sections_[removed[k]].name; },
-      [&found](std::size_t k) -> std::vector<ByteRange>& { return found[k]; });
+      [&found](std::size_t k) -> ByteRanges& { return found[k]; });
   // The scanner counts from offset. The copies it found, in the file's
   // order, and how many of each section's are queued.
   struct Queued {

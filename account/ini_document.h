@@ -70,6 +70,9 @@ class IniDocument {
   // The new file (scanning for any section not scanned yet). When the plan
   // has a rest, the new file is its pieces, then what WriteRest writes.
   NewFilePlan Plan();
+  // The same, the text of the sections added moved into the plan instead
+  // of copied when it can be: the document takes no change after it.
+  NewFilePlan TakePlan();
 
   // Reads the file from offset on and writes all of it but the copies of
   // the sections deleted (offset: the plan's rest).
@@ -80,6 +83,7 @@ class IniDocument {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoAppended = UINT32_MAX;
 
   // A section's first copy in the file as found, once read, and as it
   // now stands once edited.
@@ -92,10 +96,10 @@ class IniDocument {
   struct Section {
     std::string name;  // as first asked for
     // Every copy of it in the file as found (see IniScanner).
-    std::vector<ByteRange> copies;
+    ByteRanges copies;
     std::unique_ptr<Held> held;
-    // The index in appended_ of the copy added at the end, or kNone.
-    std::size_t appended = kNone;
+    // The index in appended_ of the copy added at the end, or kNoAppended.
+    std::uint32_t appended = kNoAppended;
     bool scanned = false;
     // Every copy of the file as found is gone (those not found yet too).
     bool removed = false;
@@ -172,9 +176,26 @@ class IniDocument {
   std::size_t edits_ = 0;
 
   // The sections added at the end of the file, in the order they were
-  // added; a deleted one is left empty.
-  std::vector<std::string> appended_;
+  // added: where each one's text lies in added_text_ (a deleted one is left
+  // empty). A batch may add a great many: their texts are held in one
+  // buffer, in the order added; an edited one's new text goes at its end
+  // when it is not there already, leaving its old bytes unused.
+  struct AddedRange {
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+  };
+  std::vector<AddedRange> appended_;
+  std::string added_text_;
   std::size_t live_appended_ = 0;
+  std::string_view AddedText(std::uint32_t appended) const {
+    const AddedRange& range = appended_[appended];
+    if (range.size == 0) return {};
+    return std::string_view(added_text_).substr(range.start, range.size);
+  }
+  // Puts the text of the section added at the index in place of its old
+  // text.
+  void ReplaceAdded(std::uint32_t appended, std::string_view text);
+  NewFilePlan MakePlan(bool take);
   // The line break added after the file's last line, which had none, before
   // a section was added: it belongs to the stretch of the file as found
   // that ends the file (a copy of a section, and goes with it, or other

@@ -304,7 +304,9 @@ TEST(IniProperty, ChangesInOneDocumentEqualChangesOneAfterAnother) {
           together.ReadSection(changes.front().front().section, list);
         }
         for (const std::vector<IniCall>& change : changes) make(together, change);
-        const NewFilePlan plan = together.Plan();
+        // The plan copied out or taken out of the document: the same file.
+        const NewFilePlan plan =
+            chunk == kChunkSizes.front() ? together.Plan() : together.TakePlan();
         const std::string text = NewText(old, plan, together);
         ASSERT_EQ(text, one_after_another);
         EXPECT_EQ(plan.changed, text != old);

@@ -223,7 +223,7 @@ void IniScanner::EndHeader(std::uint64_t line_start, std::string_view name) {
   const std::size_t k = Lookup(TrimBlanks(name));
   if (k == kNone) return;
   open_ = k;
-  std::vector<ByteRange>& copies = copies_at_(k);
+  ByteRanges& copies = copies_at_(k);
   if (copies.empty()) ++found_;
   copies.push_back({line_start, line_start});
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,39 @@
 struct ByteRange {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
+};
+
+// The copies of one section, in the file's order. Nearly every section has
+// at most one, and a batch may look for a great many: the first is held in
+// place, and a list on the heap is made only for a second.
+class ByteRanges {
+ public:
+  ByteRanges() = default;
+  ByteRanges(ByteRanges&&) noexcept = default;
+  ByteRanges& operator=(ByteRanges&&) noexcept = default;
+
+  bool empty() const { return size() == 0; }
+  std::size_t size() const { return more_ ? more_->size() : (HasFirst() ? 1 : 0); }
+  const ByteRange* begin() const { return more_ ? more_->data() : &first_; }
+  const ByteRange* end() const { return begin() + size(); }
+  const ByteRange& operator[](std::size_t i) const { return begin()[i]; }
+  const ByteRange& front() const { return *begin(); }
+  const ByteRange& back() const { return end()[-1]; }
+  ByteRange& back() { return more_ ? more_->back() : first_; }
+  void push_back(const ByteRange& range) {
+    if (!HasFirst()) {
+      first_ = range;
+      return;
+    }
+    if (!more_) more_ = std::make_unique<std::vector<ByteRange>>(1, first_);
+    more_->push_back(range);
+  }
+
+ private:
+  // No copy ends before it starts: such a range marks none held.
+  bool HasFirst() const { return first_.end >= first_.start; }
+  ByteRange first_{1, 0};
+  std::unique_ptr<std::vector<ByteRange>> more_;
 };
 
 // What a scan learns about the whole file.
@@ -47,7 +81,7 @@ using SectionNameAt = std::function<std::string_view(std::size_t)>;
 // The list of copies found of the section at an index, empty when the scan
 // begins. A copy runs from the start of its header line to the start of the
 // next header line, or to the end of the file.
-using SectionCopiesAt = std::function<std::vector<ByteRange>&(std::size_t)>;
+using SectionCopiesAt = std::function<ByteRanges&(std::size_t)>;
 
 class IniScanner {
  public:

@@ -61,35 +61,44 @@ std::vector<Operation> BatchOperations(const std::string& source) {
     RefuseBatch(source, 0, "cannot be read: " + reason +
                                (source == "-" ? "" : "; through sudo, give it as -b- < FILE"));
 
+  // The text is cut one line at a time, each line made an operation at
+  // once, and no line's words are kept past it. A line further on may make
+  // the batch unusable: the warnings are shown only once every line is
+  // cut, and the passwords of the operations made are wiped at a refusal.
   BatchTextProblem problem;
   const bool csv = IsCsvBatchText(text);
-  std::vector<BatchLine> lines = csv ? CutCsvBatchText(text, problem) : CutBatchText(text, problem);
-  // The text held the passwords: it is not kept.
-  WipeSecret(text.data(), text.size());
-  std::string().swap(text);
-  if (problem.number > 0) RefuseBatch(source, problem.number, problem.reason, problem.column);
-
   std::vector<Operation> operations;
-  operations.reserve(lines.size());
+  operations.reserve(MostBatchLines(text));
+  std::vector<std::string> warnings;
   bool has_password = false;
-  for (BatchLine& line : lines) {
+  const auto take = [&](BatchLine& line) {
     if (!Run.QuietSwitch)
       for (const std::string& warning :
            csv ? ParameterWarnings(line.words, WordNaming::kByColumn, line.columns)
                : ParameterWarnings(line.words, WordNaming::kByPlace))
-        WriteErrorLine("tarvex: batch " + BatchName(source) + " line " +
-                       std::to_string(line.number) + ": warning: " +
-                       warning.substr(kWarningPrefix.size()));
+        warnings.push_back("tarvex: batch " + BatchName(source) + " line " +
+                           std::to_string(line.number) + ": warning: " +
+                           warning.substr(kWarningPrefix.size()));
     StringList options;
     ParseOptions(line.words, options);
     for (std::string& word : line.words) WipeSecret(word.data(), word.size());
-    // A batch may hold a great many lines: each line's words go as soon as
-    // its operation is made.
-    std::vector<std::string>().swap(line.words);
-    std::vector<std::size_t>().swap(line.columns);
     operations.push_back(OperationOf(std::move(options), line.number));
     has_password = has_password || !PasswordOf(operations.back().request).empty();
+  };
+  if (!(csv ? CutCsvBatchText(text, problem, take) : CutBatchText(text, problem, take))) {
+    // The text and the operations held the passwords: none is kept.
+    for (Operation& operation : operations)
+      for (RequestValue& value : operation.request.values)
+        if (value.kind == ValueKind::kPassword) WipeSecret(value.value.data(), value.value.size());
+    WipeSecret(text.data(), text.size());
+    std::string().swap(text);
+    WipeStackBelow();
+    RefuseBatch(source, problem.number, problem.reason, problem.column);
   }
+  for (const std::string& warning : warnings) WriteErrorLine(warning);
+  // The text held the passwords: it is not kept.
+  WipeSecret(text.data(), text.size());
+  std::string().swap(text);
   // Copying the passwords may have left them in registers saved below.
   WipeStackBelow();
   if (has_password && source != "-" && !Run.QuietSwitch && ReadableByOthers(source))

@@ -34,11 +34,20 @@ std::string ByteProblem(std::string_view line) {
 
 }  // namespace
 
+std::size_t MostBatchLines(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
 std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem) {
   // A batch may hold a great many lines: the list is made at its largest
   // size at once, not grown by doubling.
   std::vector<BatchLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  lines.reserve(MostBatchLines(text));
+  CutBatchText(text, problem, [&lines](BatchLine& line) { lines.push_back(std::move(line)); });
+  return lines;
+}
+
+bool CutBatchText(std::string_view text, BatchTextProblem& problem, const BatchLineSink& take) {
   std::size_t number = 0;
   std::size_t at = 0;
   // Editors on Windows may open a file with a UTF-8 byte-order mark; it is
@@ -53,13 +62,13 @@ std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& pro
     if (end < text.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::string reason = ByteProblem(line); !reason.empty()) {
       problem = {number, std::move(reason), 0};
-      return lines;
+      return false;
     }
     if (line.size() > kLongestBatchLine) {
       problem = {number, "the line is longer than " + std::to_string(kLongestBatchLine) +
                              " bytes",
                  0};
-      return lines;
+      return false;
     }
     std::size_t first = 0;
     while (first < line.size() && IsBlank(line[first])) ++first;
@@ -71,9 +80,9 @@ std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& pro
       problem = {number, std::string("the option -") + row->letter +
                              " is given on the command line only, for the whole batch",
                  0};
-      return lines;
+      return false;
     }
-    lines.push_back(std::move(cut));
+    take(cut);
   }
-  return lines;
+  return true;
 }

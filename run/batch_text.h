@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,3 +39,15 @@ struct BatchTextProblem {
 // names the byte as Printable shows it), is longer than kLongestBatchLine,
 // or holds an option only the command line may give.
 std::vector<BatchLine> CutBatchText(std::string_view text, BatchTextProblem& problem);
+
+// Takes each line as it is cut, and may take its words; a batch may hold a
+// great many lines, and none need be held at once.
+using BatchLineSink = std::function<void(BatchLine& line)>;
+
+// The same, giving each line to take in turn instead of listing them: the
+// lines before the problem are given, and false returned at it.
+bool CutBatchText(std::string_view text, BatchTextProblem& problem, const BatchLineSink& take);
+
+// How many lines a batch text holds at most: a list of its operations made
+// at this size is never grown.
+std::size_t MostBatchLines(std::string_view text);

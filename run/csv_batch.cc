@@ -239,7 +239,12 @@ bool IsCsvBatchText(std::string_view text) {
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem) {
   // At most one row a line: the list is made at that size at once.
   std::vector<BatchLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  lines.reserve(MostBatchLines(text));
+  CutCsvBatchText(text, problem, [&lines](BatchLine& line) { lines.push_back(std::move(line)); });
+  return lines;
+}
+
+bool CutCsvBatchText(std::string_view text, BatchTextProblem& problem, const BatchLineSink& take) {
   const FirstLine first = FirstOperationLine(text);
   // Lines are counted from the start of the text, the skipped ones included.
   const std::size_t skipped = first.number > 0 ? first.number - 1 : 0;
@@ -259,7 +264,7 @@ std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& 
                "the header's fields are separated by semicolons: a batch takes CSV separated by "
                "commas",
                0};
-    return lines;
+    return false;
   }
   CsvReader reader(rows);
   std::vector<std::string> cells;
@@ -319,8 +324,9 @@ std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& 
     if (refused) break;
     // A spreadsheet may save rows it shows as empty: a row of commas.
     if (all_empty) continue;
-    lines.push_back(LineOfRow(line + skipped, columns, access_columns, cells));
+    BatchLine cut = LineOfRow(line + skipped, columns, access_columns, cells);
+    take(cut);
   }
   WipeFields(cells);
-  return lines;
+  return problem.number == 0;
 }

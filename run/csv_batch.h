@@ -48,3 +48,6 @@ bool IsCsvBatchText(std::string_view text);
 // or another control byte but tab, a CR that ends no CR LF; or, before all
 // of them, a header separated by semicolons.
 std::vector<BatchLine> CutCsvBatchText(std::string_view text, BatchTextProblem& problem);
+// The same, giving each row's line to take in turn (see BatchLineSink):
+// false at a problem.
+bool CutCsvBatchText(std::string_view text, BatchTextProblem& problem, const BatchLineSink& take);

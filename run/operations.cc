@@ -12,6 +12,7 @@
 #include "platform/status_line.h"
 #include "run/account_options.h"
 #include "run/input_password.h"
+#include "run/option_table.h"
 #include "run/reading_modes.h"
 #include "run/refusal_hints.h"
 #include "run/refusals.h"
@@ -79,6 +80,32 @@ StringList ReportedOptionsOf(const StringList& options, bool with_request) {
   return reported;
 }
 
+// The same shown of a line's options from its request alone (the user and
+// the mode are shown from it anyway): a password's place stays in the
+// request once the password is encoded and wiped.
+StringList ReportedOptionsOfRequest(const AccountRequest& request) {
+  const std::string_view group_key = OptionRowOfParameter("-g")->key;
+  std::string_view group;
+  bool password = false;
+  for (const RequestValue& value : request.values) {
+    if (group.empty() && value.key == group_key && value.kind == ValueKind::kPlain)
+      group = value.value;
+    password = password || value.kind == ValueKind::kPassword;
+  }
+  StringList reported;
+  reported.Reserve(!group.empty() + password);
+  if (!group.empty()) reported.AppendEntry("-g", group);
+  if (password) reported.AppendEntry("-p", "*");
+  return reported;
+}
+
+bool SameEntries(const StringList& a, const StringList& b) {
+  if (a.EntryCount() != b.EntryCount()) return false;
+  for (std::size_t i = 0; i < a.EntryCount(); ++i)
+    if (a.EntryAt(i) != b.EntryAt(i)) return false;
+  return true;
+}
+
 // The letter of "-m" that names the mode.
 std::string_view ModeLetterOf(AccountMode mode) {
   switch (mode) {
@@ -101,39 +128,55 @@ Operation OperationOf(StringList options, std::size_t line) {
   if (line == 0) options.SetValueOf("-i", Run.AccountFileName);
   const std::string_view letter = options.ValueViewOf("-m");
   const std::optional<AccountMode> mode = AccountModeOf(letter);
+  RequestRefusal refusal;
   if (line > 0 && IsReadingMode(letter)) {
-    operation.refusal = std::make_unique<const RequestRefusal>(
-        RequestRefusal{kExitBadBatch, "a batch line cannot list accounts or verify a password "
-                                      "(\"-m" + std::string(letter) + "\"): run it on its own"});
+    refusal = {kExitBadBatch, "a batch line cannot list accounts or verify a password "
+                              "(\"-m" + std::string(letter) + "\"): run it on its own"};
   } else if (mode) {
     operation.request = RequestFromOptions(options, *mode);
-    if (RequestRefusal refusal = RefusalBeforeTheFile(operation.request); refusal.code != 0)
-      operation.refusal = std::make_unique<const RequestRefusal>(std::move(refusal));
+    refusal = RefusalBeforeTheFile(operation.request);
   } else {
-    operation.refusal = std::make_unique<const RequestRefusal>(RequestRefusal{kExitBadMode, ""});
+    refusal = {kExitBadMode, ""};
   }
+  StringList kept;
   if (line == 0) {
-    operation.options = std::move(options);
+    kept = std::move(options);
   } else {
     // The request holds the line's password now, in one place: the options
     // keep no copy of it.
-    operation.options = ReportedOptionsOf(options, mode.has_value());
+    kept = ReportedOptionsOf(options, mode.has_value());
     options.WipeAndClear();
+    // Most lines' requests give what their report shows: they keep nothing.
+    if (mode && refusal.code == 0 && SameEntries(kept, ReportedOptionsOfRequest(operation.request)))
+      return operation;
   }
+  operation.notes = std::make_unique<Operation::Notes>(
+      Operation::Notes{std::move(kept), std::move(refusal)});
   return operation;
 }
 
+const StringList& Operation::Options() const {
+  static const StringList kNone;
+  return notes ? notes->options : kNone;
+}
+
+const RequestRefusal* Operation::Refusal() const {
+  return notes && notes->refusal.code != 0 ? &notes->refusal : nullptr;
+}
+
 int RefusalCodeOf(const Operation& operation) {
-  return operation.refusal ? operation.refusal->code : 0;
+  const RequestRefusal* refusal = operation.Refusal();
+  return refusal ? refusal->code : 0;
 }
 
 void RefuseOperation(const Operation& operation, int code, std::string_view cause,
                      std::string_view batch, std::span<const std::string> hints) {
   if (operation.line == 0) {
     if (!cause.empty()) WriteErrorLine("tarvex: " + std::string(cause));
-    RefuseRun(code, {operation.options, false, hints});
+    RefuseRun(code, {operation.Options(), false, hints});
   }
-  StringList options = operation.options;
+  StringList options =
+      operation.notes ? operation.notes->options : ReportedOptionsOfRequest(operation.request);
   // A line without an account mode (none, an unknown one, or one that only
   // reads) has no request: its options show the user and mode as given.
   const int refused_before = RefusalCodeOf(operation);
@@ -160,7 +203,7 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
     break;
   }
   if (first_refused == 0 && !operations.empty())
-    RefuseOperation(operations[0], operations[0].refusal->code, operations[0].refusal->detail,
+    RefuseOperation(operations[0], operations[0].Refusal()->code, operations[0].Refusal()->detail,
                     batch);
 
   // A password from standard input is read after every check that needs no
@@ -214,7 +257,7 @@ void RunOperations(std::vector<Operation>& operations, std::string_view batch) {
   }
   if (first_refused < operations.size()) {
     const Operation& refused = operations[first_refused];
-    RefuseOperation(refused, refused.refusal->code, refused.refusal->detail, batch);
+    RefuseOperation(refused, refused.Refusal()->code, refused.Refusal()->detail, batch);
   }
 
   for (std::size_t i = 0; i < first_refused; ++i) {

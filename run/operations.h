@@ -22,18 +22,29 @@
 struct Operation {
   // The batch line it comes from, from 1; 0 for the command line's own.
   std::size_t line = 0;
-  // Its options, parsed and normalised; "-i" names the resolved account
-  // file, as the error report shows it. A batch line keeps only what its
-  // error report shows and its request does not hold (the group, a mark
-  // for a password given; the user and the mode too when it names no
-  // mode), and is given the rest when refused.
-  StringList options;
-  // What refuses it before the account file is looked at (104, 102, 105,
-  // 106), with the cause for standard error; none when nothing does (a
-  // batch may hold a great many operations: most keep no refusal).
-  std::unique_ptr<const RequestRefusal> refusal;
+  // What few operations need, held apart: a batch may hold a great many
+  // operations, and most keep neither.
+  struct Notes {
+    // Its options, parsed and normalised; "-i" names the resolved account
+    // file, as the error report shows it. A batch line keeps only what its
+    // error report shows and its request does not hold (the group, a mark
+    // for a password given; the user and the mode too when it names no
+    // mode), and is given the rest when refused; none when its request
+    // gives all of that.
+    StringList options;
+    // What refuses it before the account file is looked at (104, 102, 105,
+    // 106), with the cause for standard error; code 0 when nothing does.
+    RequestRefusal refusal;
+  };
+  std::unique_ptr<Notes> notes;
   // What it asks of the account, when it names a mode.
   AccountRequest request;
+
+  // The options kept (see Notes); none when the request gives them.
+  const StringList& Options() const;
+  // What refuses it before the account file is looked at; null when
+  // nothing does.
+  const RequestRefusal* Refusal() const;
 };
 
 // The code of what refuses the operation before the account file is

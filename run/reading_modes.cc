@@ -69,8 +69,8 @@ void RefuseUnusableUser(const Operation& operation, const std::string& user) {
 
 void ListAccountsAsTable(const Operation& operation) {
   AccountSelection selection;
-  selection.user = operation.options.ValueOf("-u");
-  selection.group = operation.options.ValueOf("-g");
+  selection.user = operation.Options().ValueOf("-u");
+  selection.group = operation.Options().ValueOf("-g");
   if (!selection.user.empty()) RefuseUnusableUser(operation, selection.user);
   const OpenedAccountFile file(OpenOrRefuse(operation));
   const TableOutcome outcome =
@@ -87,9 +87,9 @@ void ListAccountsAsTable(const Operation& operation) {
 }
 
 void VerifyAccountPassword(const Operation& operation) {
-  const std::string user = operation.options.ValueOf("-u");
+  const std::string user = operation.Options().ValueOf("-u");
   RefuseUnusableUser(operation, user);
-  std::string typed = operation.options.ValueOf("-p");
+  std::string typed = operation.Options().ValueOf("-p");
   if (!Run.PasswordInputSwitch && typed.empty())
     RefuseOperation(operation, kExitBadPassword,
                     "password not usable: there is no password to verify; give it with \"-p\" "
@@ -132,7 +132,7 @@ void VerifyAccountPassword(const Operation& operation) {
 bool IsReadingMode(std::string_view mode) { return mode == "l" || mode == "v"; }
 
 void RunReadingMode(const Operation& operation) {
-  if (operation.options.ValueOf("-m") == "l")
+  if (operation.Options().ValueOf("-m") == "l")
     ListAccountsAsTable(operation);
   else
     VerifyAccountPassword(operation);

@@ -82,6 +82,11 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
        Refusal(103, "User Already Exists", "alice", "", "", "a"),
        "tarvex: batch jobs.txt line 2: refused (103); nothing was written\n" +
            std::string(kUserExistsHint)},
+      {"an add refused by the file shows its group and hides its password",
+       "-mc -ubob\n-ma -uAlice -pS3cret -gstaff\n", 103,
+       Refusal(103, "User Already Exists", "Alice", "********", "staff", "a"),
+       "tarvex: batch jobs.txt line 2: refused (103); nothing was written\n" +
+           std::string(kUserExistsHint)},
       {"a bad mode, even after a good line", "-ma -ubob\n\n-mx -ujdoe -pS3cret -gstaff\n", 104,
        Refusal(104, "Bad Mode Parameter - Mode not supported.", "jdoe", "********", "staff",
                "x"),
@@ -104,6 +109,11 @@ TEST_F(BatchTest, TheFirstRefusalEndsTheRunAndWritesNothing) {
        "bytes\n"
        "tarvex: batch jobs.txt line 1: refused (106); nothing was written\n"},
       {"-i on a line", "-ma -ubob\n-ma -ucarol -iother.ini\n", 107,
+       Refusal(107, batch_refusal, "", "", "", ""),
+       "tarvex: batch jobs.txt line 2: the option -i is given on the command line only, for "
+       "the whole batch; nothing was written\n"},
+      {"a line's warning is not shown when a line after it makes the batch unusable",
+       "-ma -ubob stray\n-ma -ucarol -iother.ini\n", 107,
        Refusal(107, batch_refusal, "", "", "", ""),
        "tarvex: batch jobs.txt line 2: the option -i is given on the command line only, for "
        "the whole batch; nothing was written\n"},
